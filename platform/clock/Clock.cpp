@@ -1,0 +1,7 @@
+#include "clock/Clock.h"
+
+namespace platform {
+
+Clock::~Clock() = default;
+
+}  // namespace platform

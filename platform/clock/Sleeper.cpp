@@ -1,0 +1,7 @@
+#include "clock/Sleeper.h"
+
+namespace platform {
+
+Sleeper::~Sleeper() = default;
+
+}  // namespace platform
