@@ -1,0 +1,5 @@
+#include "CQApplicationConnector.h"
+
+#include <QCoreApplication>
+
+QString CQApplicationConnector::applicationVersion() { return QCoreApplication::applicationVersion(); }

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class CQApplicationConnector {
+ public:
+  CQApplicationConnector() = default;
+  ~CQApplicationConnector() = default;
+
+  virtual QString applicationVersion();
+};

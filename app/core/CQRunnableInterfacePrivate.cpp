@@ -1,0 +1,5 @@
+#include "CQRunnableInterfacePrivate.h"
+
+#include "CQRunnableInterface.h"
+
+void CQRunnableInterfacePrivate::run() { mpOwner->run(); }

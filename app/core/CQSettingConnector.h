@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+// One settings store at a time, chosen by open(). Before the first open() the reading
+// operations answer as an empty store and the writing ones do nothing.
+class CQSettingConnector : public QObject {
+  Q_OBJECT
+ public:
+  // Our own codes; 0 is the INI format (Qt numbers them the other way round).
+  enum Format { Ini = 0, Native = 1, Registry32 = 2, Registry64 = 3 };
+  Q_ENUM(Format)
+
+  explicit CQSettingConnector(QObject* pParent = nullptr);
+  ~CQSettingConnector() override;
+
+  // A fresh settings object for path in the format of that code; any other code opens the
+  // native store.
+  virtual void open(const QString& path, const CQSettingConnector::Format& format);
+  virtual QVariant value(const QString& key, const QVariant& defaultValue = QVariant());
+  virtual void setValue(const QString& key, const QVariant& value);
+  virtual void sync();
+  virtual void beginGroup(const QString& prefix);
+  virtual void remove(const QString& key);
+  virtual QStringList childGroups();
+  virtual QStringList childKeys();
+
+  // The settings format that open() selects for a code.
+  static QSettings::Format settingsFormat(int code);
+
+ private:
+  std::shared_ptr<QSettings> mpSettings;
+};

@@ -1,0 +1,7 @@
+#include "CQStandardPathsConnector.h"
+
+#include <QStandardPaths>
+
+QString CQStandardPathsConnector::writableLocation() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
