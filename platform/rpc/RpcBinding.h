@@ -1,0 +1,71 @@
+#pragma once
+
+// The calling side of the local RPC runtime: a binding to one endpoint, made from a
+// string binding "ncalrpc:[<endpoint>]". Making a binding does not connect; each call
+// connects when no idle connection is at hand, so a binding outlives a server that ends
+// and is started again. A binding may be shared by threads: concurrent calls use separate
+// connections. Freeing the binding is destroying it.
+//
+// Every failure of a call throws RpcException with an RpcStatus code:
+//   kServerUnavailable  nobody listens on the endpoint
+//   kAccessDenied       the runtime folder or the listening process is not this user's
+//   kCallFailedDne      the request could not be sent (it did not run)
+//   kCallFailed         the connection broke after the request was sent
+//   kProtocolError      the server sent something that is not a frame of this call
+//   any fault code      the server answered with a fault (kProcnumOutOfRange,
+//                       kBadStubData, kUnknownInterface, kServerTooBusy, ...)
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class FrameChannel;
+class WireReader;
+class WireWriter;
+
+// A client callback routine: decodes its arguments from `arguments`. It runs on the
+// calling thread while the call waits, and the server is told when it has returned.
+using RpcCallback = std::function<void(WireReader& arguments)>;
+// Callback routines indexed by callback number; an empty entry is an unknown routine.
+using RpcCallbacks = std::vector<RpcCallback>;
+
+class RpcBinding {
+ public:
+  // "ncalrpc:[<kEndpoint>]" into *pStringBinding; kProtseqNotSupported for any protocol
+  // sequence but "ncalrpc", kInvalidEndpointFormat for a bad endpoint name.
+  static int ComposeStringBinding(const std::string& kProtocolSequence,
+                                  const std::string& kEndpoint, std::string* pStringBinding);
+  // Parses a string binding into a new binding; kInvalidStringBinding when it does not
+  // parse, the codes of ComposeStringBinding otherwise.
+  static int FromStringBinding(const std::string& kStringBinding,
+                               std::unique_ptr<RpcBinding>* pBinding);
+
+  explicit RpcBinding(std::string endpoint);
+  ~RpcBinding();
+  RpcBinding(const RpcBinding&) = delete;
+  RpcBinding& operator=(const RpcBinding&) = delete;
+
+  const std::string& Endpoint() const { return mEndpoint; }
+
+  // Calls `procedure` with the payload of kRequest and returns the response payload.
+  // Callback frames that arrive meanwhile run pCallbacks's routines in order, each
+  // acknowledged before the call goes on. Throws RpcException.
+  std::vector<uint8_t> Call(uint32_t procedure, const WireWriter& kRequest,
+                            const RpcCallbacks* pCallbacks = nullptr);
+
+ private:
+  std::unique_ptr<FrameChannel> Connect() const;
+  std::unique_ptr<FrameChannel> TakeIdle();
+  void GiveBack(std::unique_ptr<FrameChannel> channel);
+
+  std::string mEndpoint;
+  std::mutex mMutex;
+  std::vector<std::unique_ptr<FrameChannel>> mIdle;
+};
+
+}  // namespace platform
