@@ -19,6 +19,8 @@ packages=(
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   # network and crypto
   libcurl4-openssl-dev libssl-dev
+  # JSON (the simulated desk)
+  nlohmann-json3-dev
   # GUI tests
   xvfb xauth libgl1-mesa-dri libegl1 libglx-mesa0
   # fonts
