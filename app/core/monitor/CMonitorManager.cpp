@@ -23,7 +23,7 @@ constexpr const char* kCatchMonitors = "CMonitorManager::catchMonitors";
 CMonitorManager::CMonitorManager(std::shared_ptr<CConnectScreenkeepEntry> bridge,
                                  std::shared_ptr<CMonitorFirmwareVersionConverter> firmwareConverter,
                                  std::shared_ptr<CMonitorModelNameConverter> modelNameConverter,
-                                 Sleeper sleeper)
+                                 std::shared_ptr<platform::Sleeper> sleeper)
     : d(new CMonitorManagerPrivate(this, std::move(bridge), std::move(firmwareConverter),
                                    std::move(modelNameConverter), std::move(sleeper))) {}
 

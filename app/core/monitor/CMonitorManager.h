@@ -5,9 +5,7 @@
 #include <QSize>
 #include <QString>
 #include <QVariant>
-#include <chrono>
 #include <fstream>
-#include <functional>
 #include <memory>
 
 class CConnectScreenkeepEntry;
@@ -15,6 +13,9 @@ class CMonitorFirmwareVersionConverter;
 class CMonitorModelNameConverter;
 class CGoogleAnalyticsManager;
 class CMonitorManagerPrivate;
+namespace platform {
+class Sleeper;
+}
 
 // Finds the maker's connected monitors and keeps them as the monitor list.
 //
@@ -24,12 +25,11 @@ class CMonitorManagerPrivate;
 class CMonitorManager : public QObject {
   Q_OBJECT
  public:
-  using Sleeper = std::function<void(std::chrono::milliseconds)>;
-
+  // sleeper: the pause between read retries (the system one when none is given).
   CMonitorManager(std::shared_ptr<CConnectScreenkeepEntry> bridge,
                   std::shared_ptr<CMonitorFirmwareVersionConverter> firmwareConverter,
                   std::shared_ptr<CMonitorModelNameConverter> modelNameConverter,
-                  Sleeper sleeper = Sleeper());
+                  std::shared_ptr<platform::Sleeper> sleeper = nullptr);
   ~CMonitorManager() override;
 
   virtual void catchMonitors();

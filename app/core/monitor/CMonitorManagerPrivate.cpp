@@ -8,6 +8,7 @@
 #include "CGoogleAnalyticsEnum.h"
 #include "CGoogleAnalyticsManager.h"
 #include "CMonitorInfo.h"
+#include "clock/SystemClock.h"
 
 namespace {
 constexpr int kMaxReadTries = 2;
@@ -19,14 +20,16 @@ CMonitorManagerPrivate::CMonitorManagerPrivate(
     CMonitorManager* owner, std::shared_ptr<CConnectScreenkeepEntry> bridgeIn,
     std::shared_ptr<CMonitorFirmwareVersionConverter> firmwareConverterIn,
     std::shared_ptr<CMonitorModelNameConverter> modelNameConverterIn,
-    CMonitorManager::Sleeper sleeperIn)
+    std::shared_ptr<platform::Sleeper> sleeperIn)
     : q(owner),
       bridge(std::move(bridgeIn)),
       firmwareConverter(std::move(firmwareConverterIn)),
       modelNameConverter(std::move(modelNameConverterIn)),
       sleeper(std::move(sleeperIn)) {
   if (!sleeper) {
-    sleeper = [](std::chrono::milliseconds duration) { QThread::msleep(duration.count()); };
+    // The system sleeper is a process-wide instance: not ours to delete.
+    sleeper = std::shared_ptr<platform::Sleeper>(&platform::SystemClock::Instance(),
+                                                 [](platform::Sleeper*) {});
   }
 }
 
@@ -37,7 +40,7 @@ float CMonitorManagerPrivate::getMonitorFrequency(int index) {
     if (rate != 0) break;
     qWarning() << "[" << "CMonitorManagerPrivate::getMonitorFrequency" << "]"
                << "getMonitorFrequency : Get frequency zero";
-    sleeper(kRetryPause);
+    sleeper->SleepFor(kRetryPause);
   }
   return rate;
 }
@@ -53,7 +56,7 @@ int CMonitorManagerPrivate::getFirmwareVersionRawValue(int index) {
     } else if (current != 0) {
       break;
     }
-    sleeper(kRetryPause);
+    sleeper->SleepFor(kRetryPause);
   }
   return current;
 }

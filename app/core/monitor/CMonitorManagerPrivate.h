@@ -20,7 +20,7 @@ class CMonitorManagerPrivate : public QObject {
   CMonitorManagerPrivate(CMonitorManager* owner, std::shared_ptr<CConnectScreenkeepEntry> bridge,
                          std::shared_ptr<CMonitorFirmwareVersionConverter> firmwareConverter,
                          std::shared_ptr<CMonitorModelNameConverter> modelNameConverter,
-                         CMonitorManager::Sleeper sleeper);
+                         std::shared_ptr<platform::Sleeper> sleeper);
 
   float getMonitorFrequency(int index);
   int getFirmwareVersionRawValue(int index);
@@ -37,7 +37,7 @@ class CMonitorManagerPrivate : public QObject {
   std::shared_ptr<CMonitorModelNameConverter> modelNameConverter;
   std::shared_ptr<CGoogleAnalyticsManager> analyticsManager;
   bool firstScan = true;
-  CMonitorManager::Sleeper sleeper;
+  std::shared_ptr<platform::Sleeper> sleeper;
   std::mutex mutex;  // guards monitorList, modelNameSet and analyticsManager
 
  private:

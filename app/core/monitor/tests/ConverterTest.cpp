@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "CMonitorFirmwareVersionConverter.h"
 #include "CMonitorModelNameConverter.h"
 
@@ -10,6 +12,10 @@ struct FirmwareCase {
   const char* model;
   const char* expected;
 };
+
+void PrintTo(const FirmwareCase& kCase, std::ostream* out) {
+  *out << kCase.model << " 0x" << std::hex << kCase.raw;
+}
 
 class FirmwareVersionTest : public ::testing::TestWithParam<FirmwareCase> {};
 
@@ -46,6 +52,8 @@ struct ModelNameCase {
   const char* edidName;
   const char* expected;
 };
+
+void PrintTo(const ModelNameCase& kCase, std::ostream* out) { *out << '"' << kCase.edidName << '"'; }
 
 class ModelNameTest : public ::testing::TestWithParam<ModelNameCase> {};
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QThread>
+#include <QVariant>
+#include <mutex>
+
+#include "CGoogleAnalyticsManager.h"
+
+// Records every post with the thread it arrived on.
+class RecordingAnalyticsManager : public CGoogleAnalyticsManager {
+ public:
+  struct Post {
+    int type;
+    QList<QVariant> args;
+    QThread* thread;
+  };
+
+  void postEvent(const int& kType, const QList<QVariant>& kArgs) override {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mPosts.append({kType, kArgs, QThread::currentThread()});
+  }
+
+  QList<Post> posts() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mPosts;
+  }
+
+ private:
+  std::mutex mMutex;
+  QList<Post> mPosts;
+};
