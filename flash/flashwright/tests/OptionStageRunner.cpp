@@ -28,6 +28,7 @@ int OptionStageRunner::Run(const std::vector<std::string>& kArgs) {
   mCaptured = std::make_unique<CapturedConsole>();
   mSet = flashwright::IspOptionSet::Create(mDir);
   mSet->console = mCaptured->Console();
+  mSet->signatureChecker = mChecker;
   std::vector<std::string> storage{"Flashwright"};
   storage.insert(storage.end(), kArgs.begin(), kArgs.end());
   std::vector<char*> argv;

@@ -21,6 +21,9 @@ class OptionStageRunner {
   std::string MakeFile(const std::string& kName, long long kSize) const;
   std::string WriteText(const std::string& kName, const std::string& kText) const;
 
+  // Attached to every option set made by Run.
+  void SetSignatureChecker(flashwright::SignatureChecker* pChecker) { mChecker = pChecker; }
+
   // A fresh option set; argv[0] is "Flashwright".
   int Run(const std::vector<std::string>& kArgs);
 
@@ -33,4 +36,5 @@ class OptionStageRunner {
   std::string mDir;
   std::unique_ptr<CapturedConsole> mCaptured;
   std::unique_ptr<flashwright::IspOptionSet> mSet;
+  flashwright::SignatureChecker* mChecker = nullptr;
 };
