@@ -139,7 +139,10 @@ bool Edit(const std::string& kGivenPath, const std::function<bool(IniDocument&)>
   bool ok = false;
   std::string text;
   const LoadResult loaded = LoadText(path, &text, pError);
-  if (loaded != LoadResult::kFailed) {
+  if (loaded == LoadResult::kLoaded && access(path.c_str(), W_OK) != 0) {
+    // A read-only file stays as it is, although its folder would let it be replaced.
+    SetError(pError, "cannot write " + path + ": " + strerror(errno));
+  } else if (loaded != LoadResult::kFailed) {
     IniDocument document = IniDocument::Parse(text);
     if (!kEdit(document)) {
       SetError(pError, "value cannot be stored in " + path);

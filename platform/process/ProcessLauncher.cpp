@@ -54,6 +54,11 @@ void Report(int fd, int stage, int value) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Descriptors the caller left inheritable (a host's files, sockets, lock files) stay with
+  // the caller.
+  if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+    for (int fd = 3; fd < 4096; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
   execve(argv[0], argv, environ);
   Report(reportFd, kExecFailed, errno);
   _exit(127);

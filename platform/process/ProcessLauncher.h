@@ -13,8 +13,8 @@ namespace platform {
 class ProcessLauncher {
  public:
   // Starts kProgramPath (absolute) detached from the caller: in a new session, standard
-  // streams on /dev/null, not a child of the caller (nothing to reap), with the caller's
-  // environment and working folder. kArguments follow the program path as argv[1...].
+  // streams on /dev/null, no other descriptor inherited, not a child of the caller (nothing
+  // to reap), with the caller's environment and working folder. kArguments follow the program path as argv[1...].
   // True once the program runs (*pPid set when given); false with *pError set when the
   // program cannot be executed.
   static bool StartDetached(const std::string& kProgramPath,

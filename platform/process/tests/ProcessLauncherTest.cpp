@@ -76,6 +76,10 @@ TEST(ProcessLauncherTest, StartsProgramDetachedFromModuleFolder) {
   ASSERT_EQ(mkfifo(kOut.c_str(), 0600), 0);
   ASSERT_EQ(mkfifo(kHold.c_str(), 0600), 0);
 
+  // An inheritable descriptor of the caller must not reach the program.
+  const int inheritable = open("/dev/null", O_RDONLY);
+  ASSERT_GE(inheritable, 3);
+
   pid_t pid = 0;
   std::string error;
   ASSERT_TRUE(ProcessLauncher::StartDetachedInFolder(
@@ -83,6 +87,7 @@ TEST(ProcessLauncherTest, StartsProgramDetachedFromModuleFolder) {
       &error))
       << error;
   const auto fields = Fields(ReadFifo(kOut));
+  close(inheritable);
 
   EXPECT_EQ(Field(fields, "pid"), std::to_string(pid));
   EXPECT_NE(Field(fields, "ppid"), std::to_string(getpid()));
@@ -91,6 +96,7 @@ TEST(ProcessLauncherTest, StartsProgramDetachedFromModuleFolder) {
   for (const char* pStream : {"stdin", "stdout", "stderr"}) {
     EXPECT_EQ(Field(fields, pStream), "/dev/null") << pStream;
   }
+  EXPECT_EQ(Field(fields, "fds"), "0,1,2");
   std::vector<std::string> arguments;
   for (auto [it, end] = fields.equal_range("arg"); it != end; ++it) arguments.push_back(it->second);
   EXPECT_EQ(arguments, (std::vector<std::string>{"a b", "$HOME;*", ""}));
