@@ -94,15 +94,15 @@ int DnYoCmdLindParse::GetOptNext(int argc, char** argv, int* pLongIndex) {
 
   // A cluster of short options.
   const char c = *mNextChar++;
-  const char* spec = std::strchr(shortOptions, c);
+  const char* entry = std::strchr(shortOptions, c);
   if (*mNextChar == '\0') ++mOptionIndex;
-  if (spec == nullptr || c == ':' || c == ';') {
+  if (entry == nullptr || c == ':' || c == ';') {
     if (mPrintErrors) std::fprintf(mErrorStream, "%s: invalid option -- '%c'\n", argv[0], c);
     mOptionError = c;
     return '?';
   }
-  if (spec[1] == ':') {
-    if (spec[2] == ':') {
+  if (entry[1] == ':') {
+    if (entry[2] == ':') {
       // Optional argument: only from the rest of this element.
       if (*mNextChar != '\0') {
         mOptionArgument = mNextChar;

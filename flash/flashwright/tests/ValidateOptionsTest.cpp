@@ -468,3 +468,19 @@ TEST(ValueParsers, NumbersAndMasks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resolved firmware path that does not fit the bank entry's 260 units is refused.
+TEST(ValidateBankPaths, ResolvedPathLongerThanItsField) {
+  OptionStageRunner runner;
+  const std::string relative = std::string(120, 's') + "/" + std::string(120, 't') + "/f.bin";
+  runner.WriteText(relative, "x");
+  const std::string resolved = runner.Dir() + relative;
+  ASSERT_GE(resolved.size(), 260u);
+  EXPECT_EQ(runner.Run({"--isp", "--fw", relative}), 0);
+  EXPECT_EQ(runner.Out(), "Parameter illegal! --fw0 " + resolved + " \n");
+  EXPECT_EQ(runner.Set().param.bankTable.count, 0);
+}
+
+}  // namespace
