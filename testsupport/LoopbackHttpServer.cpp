@@ -69,6 +69,19 @@ bool HasHeader(const std::vector<std::pair<std::string, std::string>>& kHeaders,
                      [&](const auto& kPair) { return Lower(kPair.first) == kWanted; });
 }
 
+constexpr std::size_t kPatternLength = 65521;
+
+const std::vector<unsigned char>& Pattern() {
+  static const std::vector<unsigned char> kPattern = [] {
+    std::vector<unsigned char> pattern(kPatternLength);
+    for (std::size_t i = 0; i < kPatternLength; ++i) {
+      pattern[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    }
+    return pattern;
+  }();
+  return kPattern;
+}
+
 std::string PercentDecode(const std::string& kText, bool* pOk) {
   std::string out;
   *pOk = true;
@@ -118,8 +131,13 @@ class BodySource {
       return kGot > 0 ? static_cast<std::size_t>(kGot) : 0;
     }
     if (mReply.generatedSize > 0) {
-      for (std::size_t i = 0; i < count; ++i) {
-        pBuffer[i] = static_cast<char>(HttpReply::GeneratedByte(offset + i));
+      const auto& kPattern = Pattern();
+      std::size_t done = 0;
+      while (done < count) {
+        const std::size_t kAt = static_cast<std::size_t>((offset + done) % kPatternLength);
+        const std::size_t kPiece = std::min(count - done, kPatternLength - kAt);
+        std::memcpy(pBuffer + done, kPattern.data() + kAt, kPiece);
+        done += kPiece;
       }
       return count;
     }
@@ -180,6 +198,10 @@ HttpReply HttpReply::File(std::string path, std::string contentType) {
   reply.filePath = std::move(path);
   reply.headers.emplace_back("Content-Type", std::move(contentType));
   return reply;
+}
+
+unsigned char HttpReply::GeneratedByte(std::uint64_t offset) {
+  return Pattern()[static_cast<std::size_t>(offset % kPatternLength)];
 }
 
 std::string HttpReply::GeneratedBody(std::uint64_t size) {

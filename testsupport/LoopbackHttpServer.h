@@ -77,10 +77,9 @@ struct HttpReply {
   static HttpReply Generated(std::uint64_t size);
   static HttpReply File(std::string path, std::string contentType = "application/octet-stream");
 
-  // Byte at offset of a generated body: a pattern that catches shifted or lost pieces.
-  static unsigned char GeneratedByte(std::uint64_t offset) {
-    return static_cast<unsigned char>((offset * 7u + (offset >> 13)) & 0xFFu);
-  }
+  // Byte at offset of a generated body: a table of prime length repeated, so that shifted or
+  // lost pieces show and the server fills its buffers by copying.
+  static unsigned char GeneratedByte(std::uint64_t offset);
   // The first size bytes of a generated body.
   static std::string GeneratedBody(std::uint64_t size);
 };

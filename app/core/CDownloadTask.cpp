@@ -1,7 +1,8 @@
 #include "CDownloadTask.h"
 
 #include <QDebug>
-#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <curl/curl.h>
 
 #include "CDownloadTaskPrivate.h"
@@ -53,11 +54,9 @@ bool CDownloadTask::transfer() {
     return false;
   }
   // The body is collected beside the target so that the final rename stays on one file system.
-  d.mpBodyFile = std::make_unique<QSaveFile>(QFileInfo(kTarget).absoluteFilePath());
-  if (!d.mpBodyFile->open(QIODevice::WriteOnly)) {
+  if (!d.openBodyFile(kTarget)) {
     qWarning() << "[ CDownloadTask::runTask ]" << "runTask : Cannot create the download file:"
-               << d.mpBodyFile->errorString();
-    d.mpBodyFile.reset();
+               << std::strerror(errno);
     return false;
   }
 
@@ -113,15 +112,14 @@ void CDownloadTask::finish(bool success) {
     qWarning() << "[ CDownloadTask::runTask ]" << "runTask : mpPrivate->mpWriteFile->isOpen():";
     d.mpWriteFile->close();
   }
-  if (d.mpBodyFile) {
+  if (d.mBodyFd >= 0) {
     // The complete body takes the target's place in one rename; anything less is dropped.
-    if (success && !d.mpBodyFile->commit()) {
+    if (success && !d.commitBodyFile(d.mpWriteFile->fileName())) {
       qWarning() << "[ CDownloadTask::runTask ]" << "runTask : Cannot write the download file:"
-                 << d.mpBodyFile->errorString();
+                 << std::strerror(errno);
       success = false;
     }
-    if (!success) d.mpBodyFile->cancelWriting();
-    d.mpBodyFile.reset();
+    d.discardBodyFile();
   }
   d.mFinished.store(true);
   emit finished(success, d.mpWriteFile, d.mDownloadIndex);

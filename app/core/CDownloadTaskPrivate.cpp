@@ -1,7 +1,14 @@
 #include "CDownloadTaskPrivate.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "CQFileConnector.h"
@@ -39,10 +46,46 @@ size_t CDownloadTaskPrivate::writeCallBack(char* pData, size_t size, size_t coun
   }
   // The body of any other status never becomes the file's content.
   if (pThis->mAcceptBody == 0) return kBytes;
-  const qint64 kWritten = pThis->mpBodyFile->write(pData, static_cast<qint64>(kBytes));
-  if (kWritten != static_cast<qint64>(kBytes)) {
-    pThis->mWriteFailed = true;
-    return 0;
+  size_t done = 0;
+  while (done < kBytes) {
+    const ssize_t kWritten = ::write(pThis->mBodyFd, pData + done, kBytes - done);
+    if (kWritten < 0 && errno == EINTR) continue;
+    if (kWritten <= 0) {
+      pThis->mWriteFailed = true;
+      return 0;
+    }
+    done += static_cast<size_t>(kWritten);
   }
   return kBytes;
+}
+
+bool CDownloadTaskPrivate::openBodyFile(const QString& kTarget) {
+  mBodyPath = QFile::encodeName(QFileInfo(kTarget).absoluteFilePath()) + ".part-XXXXXX";
+  mBodyFd = ::mkostemp(mBodyPath.data(), O_CLOEXEC);
+  if (mBodyFd < 0) return false;
+  // The finished file keeps the mode the caller's target was created with.
+  struct stat target {};
+  if (::stat(QFile::encodeName(kTarget).constData(), &target) == 0) {
+    ::fchmod(mBodyFd, target.st_mode & 07777);
+  }
+  return true;
+}
+
+bool CDownloadTaskPrivate::commitBodyFile(const QString& kTarget) {
+  const int kFd = mBodyFd;
+  mBodyFd = -1;
+  if (::close(kFd) != 0 || ::rename(mBodyPath.constData(), QFile::encodeName(kTarget).constData()) != 0) {
+    const int kError = errno;
+    ::unlink(mBodyPath.constData());
+    errno = kError;
+    return false;
+  }
+  return true;
+}
+
+void CDownloadTaskPrivate::discardBodyFile() {
+  if (mBodyFd < 0) return;
+  ::close(mBodyFd);
+  mBodyFd = -1;
+  ::unlink(mBodyPath.constData());
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSaveFile>
 #include <QString>
 #include <atomic>
 #include <curl/curl.h>
@@ -30,12 +29,20 @@ class CDownloadTaskPrivate {
   std::atomic<bool> mFinished{false};
   const std::atomic<bool>& mStopped;
 
+  // Creates the temporary file beside kTarget; false with errno set on failure.
+  bool openBodyFile(const QString& kTarget);
+  // Renames the complete body over kTarget; false with errno set on failure.
+  bool commitBodyFile(const QString& kTarget);
+  // Closes and removes the temporary file, if any.
+  void discardBodyFile();
+
   int mConnectTimeoutMs = 30000;
   int mStallTimeoutSeconds = 60;
 
   // Transfer state, touched only by the pool thread.
   void* mpCurl = nullptr;
-  std::unique_ptr<QSaveFile> mpBodyFile;
+  int mBodyFd = -1;      // the temporary file beside the target
+  QByteArray mBodyPath;  // its path (local 8-bit)
   int mAcceptBody = -1;  // -1: status not seen yet; 0: the body is not the file's; 1: it is
   bool mWriteFailed = false;
 };
