@@ -48,4 +48,5 @@ class ScreenkeepEntry {
   std::shared_ptr<ScreenkeepLog> mpLog;
   bool mReady = false;
   bool mControlOpen = false;
+  ScreenkeepInit mMode = ScreenkeepInit::None;
 };
