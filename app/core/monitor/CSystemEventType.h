@@ -1,0 +1,3 @@
+#pragma once
+
+enum class CSystemEventType { DisplayChange = 0, WakeUp = 1 };
