@@ -88,25 +88,27 @@ class ConfigTest : public QObject {
     QTest::addColumn<QList<int>>("posts");
     const QList<int> kBoth{6, 4};
     QTest::newRow("no file") << QByteArray() << "Official Mode On" << 2 << "" << 3600 << kBoth;
-    QTest::newRow("dev") << QByteArray(R"({"serverMode": 0})") << "Dev Mode On" << 0 << "" << 3600 << kBoth;
-    QTest::newRow("staging") << QByteArray(R"({"serverMode": 1})") << "Staging Mode On" << 1 << "" << 3600 << kBoth;
-    QTest::newRow("official 2") << QByteArray(R"({"serverMode": 2})") << "Official Mode On" << 2 << "" << 3600 << kBoth;
-    QTest::newRow("official 7") << QByteArray(R"({"serverMode": 7})") << "Official Mode On" << 2 << "" << 3600 << kBoth;
-    QTest::newRow("official -1") << QByteArray(R"({"serverMode": -1})") << "Official Mode On" << 2 << "" << 3600 << kBoth;
-    QTest::newRow("mode as text") << QByteArray(R"({"serverMode": "0"})") << "Official Mode On" << 2 << "" << 3600 << kBoth;
-    QTest::newRow("mode 0.5") << QByteArray(R"({"serverMode": 0.5})") << "Official Mode On" << 2 << "" << 3600 << kBoth;
-    QTest::newRow("resync 60") << QByteArray(R"({"replaceResyncDataTime": 60})") << "Official Mode On" << 2 << "" << 60 << kBoth;
-    QTest::newRow("resync 60.0") << QByteArray(R"({"replaceResyncDataTime": 60.0})") << "Official Mode On" << 2 << "" << 3600 << kBoth;
-    QTest::newRow("resync 0") << QByteArray(R"({"replaceResyncDataTime": 0})") << "Official Mode On" << 2 << "" << 3600 << kBoth;
-    QTest::newRow("resync -5") << QByteArray(R"({"replaceResyncDataTime": -5})") << "Official Mode On" << 2 << "" << 3600 << kBoth;
-    QTest::newRow("resync overflows ms") << QByteArray(R"({"replaceResyncDataTime": 5000000000})") << "Official Mode On" << 2 << "" << 3600 << kBoth;
-    QTest::newRow("resync largest") << QByteArray(R"({"replaceResyncDataTime": 2147483})") << "Official Mode On" << 2 << "" << 2147483 << kBoth;
-    QTest::newRow("empty root") << QByteArray(R"({"replaceDefaultRootUrl": ""})") << "Official Mode On" << 2 << "" << 3600 << kBoth;
-    QTest::newRow("root") << QByteArray(R"({"serverMode": 1, "replaceDefaultRootUrl": "http://127.0.0.1:8123"})")
+    QTest::newRow("dev") << QByteArray("{\"serverMode\": 0}") << "Dev Mode On" << 0 << "" << 3600 << kBoth;
+    QTest::newRow("staging") << QByteArray("{\"serverMode\": 1}") << "Staging Mode On" << 1 << "" << 3600 << kBoth;
+    QTest::newRow("official 2") << QByteArray("{\"serverMode\": 2}") << "Official Mode On" << 2 << "" << 3600 << kBoth;
+    QTest::newRow("official 7") << QByteArray("{\"serverMode\": 7}") << "Official Mode On" << 2 << "" << 3600 << kBoth;
+    QTest::newRow("official -1") << QByteArray("{\"serverMode\": -1}") << "Official Mode On" << 2 << "" << 3600 << kBoth;
+    QTest::newRow("mode as text") << QByteArray("{\"serverMode\": \"0\"}") << "Official Mode On" << 2 << "" << 3600 << kBoth;
+    QTest::newRow("mode 0.5") << QByteArray("{\"serverMode\": 0.5}") << "Official Mode On" << 2 << "" << 3600 << kBoth;
+    QTest::newRow("resync 60") << QByteArray("{\"replaceResyncDataTime\": 60}") << "Official Mode On" << 2 << "" << 60 << kBoth;
+    // Qt's reader returns every whole JSON number, however spelt, as a 64-bit integer.
+    QTest::newRow("resync 60.0") << QByteArray("{\"replaceResyncDataTime\": 60.0}") << "Official Mode On" << 2 << "" << 60 << kBoth;
+    QTest::newRow("resync 60.5") << QByteArray("{\"replaceResyncDataTime\": 60.5}") << "Official Mode On" << 2 << "" << 3600 << kBoth;
+    QTest::newRow("resync 0") << QByteArray("{\"replaceResyncDataTime\": 0}") << "Official Mode On" << 2 << "" << 3600 << kBoth;
+    QTest::newRow("resync -5") << QByteArray("{\"replaceResyncDataTime\": -5}") << "Official Mode On" << 2 << "" << 3600 << kBoth;
+    QTest::newRow("resync overflows ms") << QByteArray("{\"replaceResyncDataTime\": 5000000000}") << "Official Mode On" << 2 << "" << 3600 << kBoth;
+    QTest::newRow("resync largest") << QByteArray("{\"replaceResyncDataTime\": 2147483}") << "Official Mode On" << 2 << "" << 2147483 << kBoth;
+    QTest::newRow("empty root") << QByteArray("{\"replaceDefaultRootUrl\": \"\"}") << "Official Mode On" << 2 << "" << 3600 << kBoth;
+    QTest::newRow("root") << QByteArray("{\"serverMode\": 1, \"replaceDefaultRootUrl\": \"http://127.0.0.1:8123\"}")
                           << "Staging Mode On" << 1 << "http://127.0.0.1:8123" << 3600 << kBoth;
-    QTest::newRow("tutorial dismissed") << QByteArray(R"({"skipTutorialPage": true})") << "Official Mode On" << 2 << "" << 3600 << QList<int>{4};
-    QTest::newRow("malformed") << QByteArray(R"({"serverMode": 0,)") << "Official Mode On" << 2 << "" << 3600 << kBoth;
-    QTest::newRow("array") << QByteArray(R"([{"serverMode": 0}])") << "Official Mode On" << 2 << "" << 3600 << kBoth;
+    QTest::newRow("tutorial dismissed") << QByteArray("{\"skipTutorialPage\": true}") << "Official Mode On" << 2 << "" << 3600 << QList<int>{4};
+    QTest::newRow("malformed") << QByteArray("{\"serverMode\": 0,") << "Official Mode On" << 2 << "" << 3600 << kBoth;
+    QTest::newRow("array") << QByteArray("[{\"serverMode\": 0}]") << "Official Mode On" << 2 << "" << 3600 << kBoth;
   }
 
   void startHandsTheValuesOut() {
@@ -137,11 +139,11 @@ class ConfigTest : public QObject {
   void setValueWritesOnlyWhatDiffers() {
     QTemporaryDir folder;
     const QString kPath = folder.filePath("config.json");
-    writeFile(kPath, R"({"foo": 1, "serverMode": 1})");
+    writeFile(kPath, "{\"foo\": 1, \"serverMode\": 1}");
     Config config(folder.path());
     config.module.initialize();
     QCOMPARE(config.module.getValue(CConfigDataEnum::ServerMode), QVariant(qint64(1)));
-    QCOMPARE(readFile(kPath), QByteArray(R"({"foo": 1, "serverMode": 1})"));
+    QCOMPARE(readFile(kPath), QByteArray("{\"foo\": 1, \"serverMode\": 1}"));
 
     config.module.setValue(CConfigDataEnum::SkipTutorialPage, true);
     const QJsonObject kSaved = QJsonDocument::fromJson(readFile(kPath)).object();
@@ -157,7 +159,7 @@ class ConfigTest : public QObject {
   void wrongTypeIsRefusedAndTheFileStillRewritten() {
     QTemporaryDir folder;
     const QString kPath = folder.filePath("config.json");
-    writeFile(kPath, R"({"foo": true})");
+    writeFile(kPath, "{\"foo\": true}");
     Config config(folder.path());
     QTest::ignoreMessage(QtWarningMsg, "[ CConfigData::setValue ] setValue : Type not match");
     config.module.setValue(CConfigDataEnum::SkipTutorialPage, 1);
