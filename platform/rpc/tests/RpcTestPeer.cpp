@@ -40,6 +40,7 @@ int WhoAmI(const std::string& kEndpoint) {
   const std::vector<uint8_t> response = binding.Call(rpctest::kWhoAmI, platform::WireWriter());
   platform::WireReader reader(response);
   const int32_t pid = reader.ReadI32();
+  reader.ReadU32();
   reader.FinishOrThrow();
   std::printf("%d\n", pid);
   return 0;
@@ -49,7 +50,8 @@ int ProgressAndDie(const std::string& kEndpoint, int steps, int report) {
   platform::RpcBinding binding(kEndpoint);
   int reports = 0;
   platform::RpcCallbacks callbacks(1);
-  callbacks[0] = [&](platform::WireReader&) {
+  callbacks[0] = [&](platform::WireReader& arguments) {
+    arguments.ReadFloat();
     if (++reports == report) raise(SIGKILL);
   };
   platform::WireWriter request;
