@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <random>
@@ -141,7 +142,7 @@ TEST_F(RpcRobustnessTest, RandomBytesNeverStopTheServer) {
     }
     const size_t extra = random() % 200;
     for (size_t i = 0; i < extra; ++i) bytes.push_back(static_cast<uint8_t>(random()));
-    if (round % 4 == 0) bytes.erase(bytes.begin() + 24 + random() % 8, bytes.end());
+    if (round % 4 == 0) bytes.resize(std::min<size_t>(bytes.size(), 20 + random() % 12));
     raw.Write(bytes);
     if (round % 3 == 0) {
       raw.Close();  // some leave at once, the others read whatever answers come
