@@ -5,12 +5,19 @@
 #include <memory>
 
 #include "CConnectScreenkeepEntry.h"
+#include "CDisplayChangeEventHandler.h"
 #include "CMonitorFirmwareVersionConverter.h"
 #include "CMonitorInfoEnum.h"
 #include "CMonitorListModel.h"
 #include "CMonitorManager.h"
 #include "CMonitorModelNameConverter.h"
 #include "CMonitorModule.h"
+#include "CSystemEventCallbackFactory.h"
+#include "CSystemEventEntry.h"
+#include "CSystemEventManager.h"
+#include "CSystemStatusManager.h"
+#include "CSystemStatusModule.h"
+#include "FakeTimerConnector.h"
 #include "clock/FakeClock.h"
 #include "desk/DeskBuilder.h"
 
@@ -142,6 +149,40 @@ class DeskScanTest : public QObject {
     Scan silent;  // no stream ever: the scan works without a run-time log
     silent.module.catchMonitors();
     QCOMPARE(silent.model->rowCount(), scan.model->rowCount());
+  }
+
+  void unplugRescansAfterTheQuietTime() {
+    DeskBuilder builder;
+    withFirmware(builder.AddMonitor("a", "LMR", "ZD5017", "S1"), 42);
+    withFirmware(builder.AddMonitor("b", "LMR", "ZE5391", "S2"), 0x12);
+    QVERIFY(builder.Write(mFolder.filePath("desk.json").toStdString()));
+
+    Scan scan;
+    auto module = std::shared_ptr<CMonitorModule>(&scan.module, [](CMonitorModule*) {});
+    auto status = std::make_shared<CSystemStatusModule>(std::make_shared<CSystemStatusManager>());
+    status->setMonitorModule(module);
+    status->initialize();
+    auto timer = std::make_shared<FakeTimerConnector>();
+    auto entry = std::make_shared<CSystemEventEntry>([timer] { return timer; });
+    CSystemEventManager events(entry, std::make_shared<CSystemEventCallbackFactory>());
+    events.setMonitorModule(module);
+    events.registerEvents();
+    scan.module.catchMonitors();
+    QCOMPARE(scan.model->rowCount(), 2);
+
+    int rowsAtDisplayChanged = -1;
+    connect(&scan.module, &CMonitorModule::displayChanged, this,
+            [&] { rowsAtDisplayChanged = scan.model->rowCount(); });
+    builder.GetDesk().monitors.erase(builder.GetDesk().monitors.begin());
+    QVERIFY(builder.Write(mFolder.filePath("desk.json").toStdString()));
+    auto* handler = static_cast<CDisplayChangeEventHandler*>(entry->handler(CSystemEventType::DisplayChange).get());
+    handler->handleDisplayChange();
+    QCOMPARE(status->showLoadingMask(), true);
+    QCOMPARE(scan.model->rowCount(), 2);  // nothing rescanned before the quiet time
+    timer->fire();
+    QCOMPARE(rowsAtDisplayChanged, 1);
+    QVERIFY(scan.rows().front().startsWith("ZE5391|"));
+    QCOMPARE(status->showLoadingMask(), false);
   }
 
   void bridgeReadsOneDisplay() {

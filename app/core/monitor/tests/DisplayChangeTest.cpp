@@ -17,33 +17,10 @@
 #include "CSystemStatusManager.h"
 #include "CSystemStatusModule.h"
 #include "FakeScreenkeepBridge.h"
+#include "FakeTimerConnector.h"
 #include "clock/FakeClock.h"
 
 namespace {
-
-// A timer that fires only when the test says so.
-class FakeTimer : public CQTimerConnector {
- public:
-  void stop() override {
-    active = false;
-    ++stops;
-  }
-  void setSingleShot(bool singleShot) override { this->singleShot = singleShot; }
-  void start(int milliseconds) override {
-    active = true;
-    starts.append(milliseconds);
-  }
-  bool isActive() override { return active; }
-  void fire() {
-    if (singleShot) active = false;
-    emit timeout();
-  }
-
-  bool active = false;
-  bool singleShot = false;
-  int stops = 0;
-  QList<int> starts;
-};
 
 struct Wiring {
   std::shared_ptr<FakeScreenkeepBridge> bridge = std::make_shared<FakeScreenkeepBridge>();
@@ -54,7 +31,7 @@ struct Wiring {
   std::shared_ptr<CMonitorModule> module = std::make_shared<CMonitorModule>(manager, model);
   std::shared_ptr<CSystemStatusModule> status =
       std::make_shared<CSystemStatusModule>(std::make_shared<CSystemStatusManager>());
-  std::shared_ptr<FakeTimer> timer = std::make_shared<FakeTimer>();
+  std::shared_ptr<FakeTimerConnector> timer = std::make_shared<FakeTimerConnector>();
   std::shared_ptr<CSystemEventEntry> entry =
       std::make_shared<CSystemEventEntry>([this] { return timer; });
   CSystemEventManager events{entry, std::make_shared<CSystemEventCallbackFactory>()};
