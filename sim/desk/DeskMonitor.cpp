@@ -3,6 +3,7 @@
 #include "desk/EdidBuilder.h"
 #include "desk/HexBytes.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace simdesk {
@@ -13,7 +14,7 @@ using nlohmann::json;
 const char* const kKnownKeys[] = {
     "id", "edid", "display", "videoPort", "active", "hub", "description", "friendlyName",
     "outputTechnology", "position", "resolution", "refreshRate", "orientation", "vcp",
-    "firmware", "capabilities", "registry", "faults"};
+    "firmware", "capabilities", "registry", "devicePath", "faults"};
 
 bool ParseVcpCode(const std::string& kKey, uint8_t& code) {
   std::string digits = kKey;
@@ -33,6 +34,14 @@ std::string VcpKey(uint8_t code) {
   char text[8];
   std::snprintf(text, sizeof(text), "0x%02X", code);
   return text;
+}
+
+uint32_t VcpNumber(const json& kEntry, const char* kKey) {
+  const int64_t value = kEntry.value(kKey, int64_t(0));
+  if (value < 0 || value > int64_t(UINT32_MAX)) {
+    throw std::invalid_argument(std::string("VCP \"") + kKey + "\" out of range");
+  }
+  return static_cast<uint32_t>(value);
 }
 
 void ReadPair(const json& kObject, const char* kKey, int& first, int& second) {
@@ -115,6 +124,8 @@ bool DeskMonitor::FromJson(const json& kObject, size_t index, DeskMonitor& monit
       throw std::invalid_argument("\"orientation\" must be 0..3");
     }
     m.capabilities = kObject.value("capabilities", std::string());
+    m.devicePath = kObject.value("devicePath", std::string());
+    if (m.refreshRate < 0.0) throw std::invalid_argument("\"refreshRate\" must not be negative");
 
     if (kObject.contains("edid")) {
       m.edidSource = kObject.at("edid");
@@ -146,8 +157,8 @@ bool DeskMonitor::FromJson(const json& kObject, size_t index, DeskMonitor& monit
           throw std::invalid_argument("bad VCP code \"" + it.key() + "\"");
         }
         Vcp entry;
-        entry.current = it.value().value("current", uint32_t(0));
-        entry.maximum = it.value().value("maximum", uint32_t(0));
+        entry.current = VcpNumber(it.value(), "current");
+        entry.maximum = VcpNumber(it.value(), "maximum");
         entry.momentary = it.value().value("momentary", false);
         m.vcp[code] = entry;
       }
@@ -213,6 +224,7 @@ json DeskMonitor::ToJson() const {
   }
   object["vcp"] = table;
   object["capabilities"] = capabilities;
+  if (!devicePath.empty()) object["devicePath"] = devicePath;
   json registry = {{"key", registryKey}, {"type", registryType}};
   if (registryEdidGiven) registry["edid"] = HexBytes::Format(registryEdid);
   object["registry"] = registry;

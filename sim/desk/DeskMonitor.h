@@ -21,6 +21,8 @@
 //     "firmware": {"version": 42, "letter": "V"},  sets 0xC9 unless "vcp" holds it
 //     "capabilities": "(prot(monitor)...)",
 //     "registry": {"key": true, "type": 3, "edid": "hex"},  the registry's EDID value
+//     "devicePath": "",                      replaces the monitor device path the
+//                                            operating system reports (see DisplaySystem)
 //     "faults": {...}                         see Faults
 //   }
 //
@@ -43,7 +45,7 @@ class DeskMonitor {
     bool momentary = false;
   };
 
-  // Counts: 0 off, N the next N transfers of that kind fail, -1 every one fails.
+  // Counts: 0 off, N the next N transfers of that kind fail, negative: every one fails.
   struct Faults {
     bool noDdcAnswer = false;      // every DDC/CI transfer times out
     bool busy = false;             // every DDC/CI transfer answers busy
@@ -73,6 +75,7 @@ class DeskMonitor {
   int orientation = 0;
   std::map<uint8_t, Vcp> vcp;
   std::string capabilities;
+  std::string devicePath;            // empty: the operating system's usual form
   bool registryKey = true;
   uint32_t registryType = 3;         // binary
   bool registryEdidGiven = false;    // false: the registry holds the monitor's EDID

@@ -4,6 +4,7 @@
 #include "desk/DeskFile.h"
 #include "text/TextConvert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -73,9 +74,28 @@ std::wstring Driver(size_t index) {
   return std::wstring(kMonitorClass) + L"\\" + number;
 }
 
+// Hardware id and instance: the second and third '#' part of a replaced device path
+// (with or without its "\\?\" prefix), else the usual ones.
+std::pair<std::wstring, std::wstring> RegistryIds(const DeskMonitor& kMonitor, size_t index) {
+  if (!kMonitor.devicePath.empty()) {
+    std::wstring path = Wide(kMonitor.devicePath);
+    if (path.rfind(L"\\\\?\\", 0) == 0) path = path.substr(4);
+    std::vector<std::wstring> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+      const size_t hash = std::min(path.find(L'#', start), path.size());
+      if (hash > start) parts.push_back(path.substr(start, hash - start));
+      start = hash + 1;
+    }
+    if (parts.size() >= 3) return {parts[1], parts[2]};
+  }
+  return {Wide(kMonitor.HardwareId()), Instance(index)};
+}
+
 std::wstring DevicePath(const DeskMonitor& kMonitor, size_t index) {
-  return L"\\\\?\\DISPLAY#" + Wide(kMonitor.HardwareId()) + L"#" + Instance(index) + L"#" +
-         kMonitorInterface;
+  if (!kMonitor.devicePath.empty()) return Wide(kMonitor.devicePath);
+  const auto [hardware, instance] = RegistryIds(kMonitor, index);
+  return L"\\\\?\\DISPLAY#" + hardware + L"#" + instance + L"#" + kMonitorInterface;
 }
 
 bool Driven(const DeskMonitor& kMonitor) { return kMonitor.videoPort; }
@@ -119,9 +139,10 @@ std::vector<RegistryKey> RegistryOf(const Desk& kDesk) {
   for (size_t i = 0; i < kDesk.monitors.size(); ++i) {
     const DeskMonitor& kMonitor = kDesk.monitors[i];
     if (!Driven(kMonitor) || !kMonitor.registryKey) continue;
-    const std::wstring hardware = std::wstring(kDisplayEnumKey) + L"\\" + Wide(kMonitor.HardwareId());
+    const auto [hardwareId, instanceId] = RegistryIds(kMonitor, i);
+    const std::wstring hardware = std::wstring(kDisplayEnumKey) + L"\\" + hardwareId;
     if (hardwareKeys.insert(Lower(hardware)).second) keys.push_back({hardware, {}});
-    const std::wstring instance = hardware + L"\\" + Instance(i);
+    const std::wstring instance = hardware + L"\\" + instanceId;
     keys.push_back({instance, {{L"Driver", StringValue(Driver(i))}}});
     RegistryValue edid;
     edid.type = kMonitor.registryType;
@@ -213,7 +234,7 @@ bool DisplaySystem::EnumMonitorDevices(const std::wstring& kAdapterName, uint32_
     device.deviceName = GdiName(display) + L"\\Monitor" + std::to_wstring(index);
     device.deviceString = Wide(kMonitor.description);
     device.deviceId = interfaceName ? DevicePath(kMonitor, i)
-                                    : L"MONITOR\\" + Wide(kMonitor.HardwareId()) + L"\\" + Driver(i);
+                                    : L"MONITOR\\" + RegistryIds(kMonitor, i).first + L"\\" + Driver(i);
     device.stateFlags = kDeviceAttached | (kMonitor.active ? kDeviceActive : 0);
     return Succeed();
   }

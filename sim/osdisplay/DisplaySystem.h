@@ -19,7 +19,9 @@
 //   The driver text is "{4d36e96e-e325-11ce-bfc1-08002be10318}\<NNNN>", NNNN the monitor's
 //   desk index in four digits, matching the device id of MonitorDevice. The monitor's
 //   "registry" entry removes the keys ("key": false), changes the EDID value's type or
-//   bytes. Key and value names compare without regard to case.
+//   bytes. A monitor's "devicePath" replaces its device path; its second and third '#'
+//   parts then name the hardware id and instance. Key and value names compare without
+//   regard to case.
 // - The desk's fault switches (DeskMonitor::Faults, Desk::Faults) make the calls fail.
 //
 // Every call reads the desk file afresh (ORBIS_SIM_DESK, or the path given at

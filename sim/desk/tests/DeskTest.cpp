@@ -90,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         R"({"monitors": [{"edid": "0g"}]})", R"({"monitors": [{"edid": 5}]})",
         R"({"monitors": [{"edid": {"vendor": "lm"}}]})",
         R"({"monitors": [{"edid": {"productCode": 70000}}]})",
-        R"({"monitors": [{"orientation": 4}]})", R"({"monitors": [{"resolution": [1920]}]})",
+        R"({"monitors": [{"orientation": 4}]})", R"({"monitors": [{"refreshRate": -1}]})",
+        R"({"monitors": [{"vcp": {"0x10": {"current": -1}}}]})",
+        R"({"monitors": [{"vcp": {"0x10": {"maximum": 4294967296}}}]})", R"({"monitors": [{"resolution": [1920]}]})",
         R"({"monitors": [{"display": "one"}]})", R"({"panel": {"ac": 300}})",
         R"({"monitors": [{"firmware": {"version": 1, "letter": "AB"}}]})"));
 

@@ -169,6 +169,22 @@ TEST_F(DisplaySystemTest, RegistryEdidCanBeReplaced) {
   EXPECT_EQ(value.data, std::vector<uint8_t>(100, 0xAB));
 }
 
+TEST_F(DisplaySystemTest, AReplacedDevicePathNamesTheRegistryKeys) {
+  Write([](Desk& desk) { desk.monitors[0].devicePath = "DISPLAY#ABC0001#7&x&0&UID1#{guid}"; });
+  std::vector<DisplayPath> paths;
+  uint32_t modes = 0;
+  ASSERT_TRUE(mSystem.QueryActivePaths(paths, modes));
+  EXPECT_EQ(paths[0].monitorDevicePath, L"DISPLAY#ABC0001#7&x&0&UID1#{guid}");
+  MonitorDevice device;
+  ASSERT_TRUE(mSystem.EnumMonitorDevices(L"\\\\.\\DISPLAY1", 0, true, device));
+  EXPECT_EQ(device.deviceId, paths[0].monitorDevicePath);
+  ASSERT_TRUE(mSystem.EnumMonitorDevices(L"\\\\.\\DISPLAY1", 0, false, device));
+  EXPECT_EQ(device.deviceId, L"MONITOR\\ABC0001\\{4d36e96e-e325-11ce-bfc1-08002be10318}\\0000");
+  RegistryValue value;
+  ASSERT_TRUE(mSystem.RegistryQueryValue(kEnumKey + L"ABC0001\\7&x&0&UID1\\Device Parameters", L"EDID", value));
+  EXPECT_EQ(value.data, Load().monitors[0].edid);
+}
+
 TEST_F(DisplaySystemTest, PhysicalMonitorHandlesAreNewPerCallAndReleasedOnce) {
   std::vector<DisplayMonitorInfo> monitors;
   ASSERT_TRUE(mSystem.EnumDisplayMonitors(monitors));
