@@ -6,13 +6,20 @@
 #include <QVariant>
 #include <memory>
 
+class CRegistrySettings;
+
 // One settings store at a time, chosen by open(). Before the first open() the reading
 // operations answer as an empty store and the writing ones do nothing.
+//
+// Registry32 and Registry64 open a key of the platform registry store in its 32- or 64-bit
+// view; Native (and any unknown code) opens a registry key path in this program's own view
+// and any other path as the system's native settings file; Ini opens an INI file.
 class CQSettingConnector : public QObject {
   Q_OBJECT
  public:
   // Our own codes; 0 is the INI format (Qt numbers them the other way round).
-  enum Format { Ini = 0, Native = 1, Registry32 = 2, Registry64 = 3 };
+  // A fixed underlying type: callers may pass codes outside the table.
+  enum Format : int { Ini = 0, Native = 1, Registry32 = 2, Registry64 = 3 };
   Q_ENUM(Format)
 
   explicit CQSettingConnector(QObject* pParent = nullptr);
@@ -29,9 +36,10 @@ class CQSettingConnector : public QObject {
   virtual QStringList childGroups();
   virtual QStringList childKeys();
 
-  // The settings format that open() selects for a code.
+  // The settings format that open() selects for a code outside the registry.
   static QSettings::Format settingsFormat(int code);
 
  private:
   std::shared_ptr<QSettings> mpSettings;
+  std::shared_ptr<CRegistrySettings> mpRegistry;
 };

@@ -13,10 +13,95 @@
 #include "CQSettingConnector.h"
 #include "CQTemporaryDirConnector.h"
 #include "CQTimerConnector.h"
+#include "registry/RegistryStore.h"
+
+namespace {
+using platform::RegistryStore;
+const QString kUninstall = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const QString kWowUninstall =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+}  // namespace
 
 class ConnectorsTest : public QObject {
   Q_OBJECT
+ private:
+  QTemporaryDir mRegistryRoot;
+
  private slots:
+  void initTestCase() { qputenv("ORBIS_REGISTRY_ROOT", QFile::encodeName(mRegistryRoot.path())); }
+
+  // An installed application's entry, as the installed-copy detection reads it.
+  void registryFormatsReadTheRegistryStore_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("openedKey");
+    QTest::addColumn<QString>("storedKey");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("64-bit view") << int(CQSettingConnector::Registry64) << kUninstall + "\\A_is1"
+                                 << kUninstall + "\\A_is1" << true;
+    QTest::newRow("32-bit view") << int(CQSettingConnector::Registry32) << kUninstall + "\\B_is1"
+                                 << kWowUninstall + "\\B_is1" << true;
+    QTest::newRow("32-bit view misses 64-bit key") << int(CQSettingConnector::Registry32)
+                                                   << kUninstall + "\\C_is1" << kUninstall + "\\C_is1" << false;
+    QTest::newRow("native view of this program") << int(CQSettingConnector::Native)
+                                                  << kUninstall + "\\D_is1" << kUninstall + "\\D_is1" << true;
+    QTest::newRow("unknown code is native") << 7 << kUninstall + "\\E_is1" << kUninstall + "\\E_is1" << true;
+  }
+  void registryFormatsReadTheRegistryStore() {
+    QFETCH(int, format);
+    QFETCH(QString, openedKey);
+    QFETCH(QString, storedKey);
+    QFETCH(bool, found);
+    RegistryStore store;
+    std::string error;
+    QVERIFY(store.SetString(storedKey.toStdString(), RegistryStore::View::k64, "DisplayVersion", "1.2", &error));
+    QVERIFY(store.SetString(storedKey.toStdString(), RegistryStore::View::k64, "InstallLocation", "/opt/app", &error));
+
+    CQSettingConnector settings;
+    settings.open(openedKey, CQSettingConnector::Format(format));
+    QCOMPARE(settings.childKeys().contains("DisplayVersion"), found);
+    QCOMPARE(settings.value("DisplayVersion", QString()).toString(), found ? QStringLiteral("1.2") : QString());
+    QCOMPARE(settings.value("installlocation", QString()).toString(), found ? QStringLiteral("/opt/app") : QString());
+  }
+
+  void registryKeysAreWrittenGroupedAndRemoved() {
+    const QString kKey = "HKEY_CURRENT_USER\\Software\\Lumora\\Test";
+    CQSettingConnector settings;
+    settings.open(kKey, CQSettingConnector::Registry64);
+    settings.setValue("Count", 7);
+    settings.setValue("Name", "Orbiscope");
+    settings.setValue("Sub/Inner", "x");
+    settings.beginGroup("Other");
+    settings.setValue("Deep", "y");
+    settings.sync();
+
+    settings.open(kKey, CQSettingConnector::Registry64);
+    QCOMPARE(settings.value("Count").typeId(), int(QMetaType::Int));
+    QCOMPARE(settings.value("Count").toInt(), 7);
+    QCOMPARE(settings.value("Name").toString(), QStringLiteral("Orbiscope"));
+    QCOMPARE(settings.value("Sub/Inner").toString(), QStringLiteral("x"));
+    QCOMPARE(settings.value("Other\\Deep").toString(), QStringLiteral("y"));
+    QStringList groups = settings.childGroups();
+    groups.sort();
+    QCOMPARE(groups, (QStringList{"Other", "Sub"}));
+    QStringList keys = settings.childKeys();
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"Count", "Name"}));
+    settings.remove("Sub");
+    settings.remove("Count");
+    QCOMPARE(settings.childGroups(), QStringList{"Other"});
+    QCOMPARE(settings.childKeys(), QStringList{"Name"});
+    settings.beginGroup("Other");
+    settings.remove("");
+    QVERIFY(settings.childKeys().isEmpty());
+
+    // A plain path opened as native settings is a file, not a registry key.
+    QTemporaryDir dir;
+    settings.open(dir.filePath("native.conf"), CQSettingConnector::Native);
+    settings.setValue("k", "v");
+    settings.sync();
+    QVERIFY(QFileInfo::exists(dir.filePath("native.conf")));
+  }
+
   void settingsFormatCodes_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("expected");
