@@ -9,6 +9,7 @@
 #include "desk/DeskMonitor.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace simdesk {

@@ -186,6 +186,9 @@ bool DeskMonitor::FromJson(const json& kObject, size_t index, DeskMonitor& monit
       m.faults.vcpWriteFailures = f.value("vcpWriteFailures", 0);
       m.faults.vcpWritesIgnored = f.value("vcpWritesIgnored", false);
       m.faults.refreshZeroReads = f.value("refreshZeroReads", 0);
+      m.faults.sourceNameFails = f.value("sourceNameFails", false);
+      m.faults.targetNameFails = f.value("targetNameFails", false);
+      m.faults.deviceHidden = f.value("deviceHidden", false);
     }
 
     m.extra = kObject;
@@ -235,7 +238,10 @@ json DeskMonitor::ToJson() const {
                       {"vcpReadFailures", faults.vcpReadFailures},
                       {"vcpWriteFailures", faults.vcpWriteFailures},
                       {"vcpWritesIgnored", faults.vcpWritesIgnored},
-                      {"refreshZeroReads", faults.refreshZeroReads}};
+                      {"refreshZeroReads", faults.refreshZeroReads},
+                      {"sourceNameFails", faults.sourceNameFails},
+                      {"targetNameFails", faults.targetNameFails},
+                      {"deviceHidden", faults.deviceHidden}};
   return object;
 }
 

@@ -55,6 +55,9 @@ class DeskMonitor {
     int vcpWriteFailures = 0;      // VCP writes
     bool vcpWritesIgnored = false; // writes succeed but the value stays
     int refreshZeroReads = 0;      // vertical-frequency reads that give 0
+    bool sourceNameFails = false;  // its display path's source-name query fails
+    bool targetNameFails = false;  // its display path's target-name query fails
+    bool deviceHidden = false;     // its monitor device is not listed
   };
 
   std::string id;

@@ -210,10 +210,14 @@ bool DisplaySystem::QueryActivePaths(std::vector<DisplayPath>& paths, uint32_t& 
     const DeskMonitor& kMonitor = desk.monitors[i];
     if (!Active(kMonitor)) continue;
     DisplayPath path;
-    path.sourceDeviceName = GdiName(kMonitor.display);
-    path.targetFriendlyName = Wide(kMonitor.friendlyName);
-    path.monitorDevicePath = DevicePath(kMonitor, i);
-    path.outputTechnology = kMonitor.outputTechnology;
+    path.sourceNameRead = !kMonitor.faults.sourceNameFails;
+    path.targetNameRead = !kMonitor.faults.targetNameFails;
+    if (path.sourceNameRead) path.sourceDeviceName = GdiName(kMonitor.display);
+    if (path.targetNameRead) {
+      path.targetFriendlyName = Wide(kMonitor.friendlyName);
+      path.monitorDevicePath = DevicePath(kMonitor, i);
+      path.outputTechnology = kMonitor.outputTechnology;
+    }
     result.push_back(std::move(path));
   }
   paths = std::move(result);
@@ -229,7 +233,7 @@ bool DisplaySystem::EnumMonitorDevices(const std::wstring& kAdapterName, uint32_
   uint32_t k = 0;
   for (size_t i = 0; i < desk.monitors.size(); ++i) {
     const DeskMonitor& kMonitor = desk.monitors[i];
-    if (!Driven(kMonitor) || kMonitor.display != display) continue;
+    if (!Driven(kMonitor) || kMonitor.display != display || kMonitor.faults.deviceHidden) continue;
     if (k++ != index) continue;
     device.deviceName = GdiName(display) + L"\\Monitor" + std::to_wstring(index);
     device.deviceString = Wide(kMonitor.description);

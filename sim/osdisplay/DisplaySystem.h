@@ -9,9 +9,10 @@
 // How the desk appears (see simdesk::DeskMonitor for the desk's fields):
 // - Every monitor with "videoPort" belongs to the GDI display device \\.\DISPLAY<display>.
 //   Its monitor device is \\.\DISPLAY<n>\Monitor<k>, k counting that display's monitors
-//   in desk order. An "active" one is also an active display path and a physical monitor
-//   of the display monitor of \\.\DISPLAY<n>; several on one display are one display
-//   monitor with several physical monitors.
+//   in desk order (a monitor with the switch "deviceHidden" is neither listed nor
+//   counted). An "active" one is also an active display path and a physical monitor of
+//   the display monitor of \\.\DISPLAY<n>; several on one display are one display monitor
+//   with several physical monitors.
 // - Registry, under the local-machine hive: for each such monitor
 //     SYSTEM\CurrentControlSet\Enum\DISPLAY\<hardware id>\<instance>          value "Driver"
 //     SYSTEM\CurrentControlSet\Enum\DISPLAY\<hardware id>\<instance>\Device Parameters

@@ -23,7 +23,12 @@ constexpr uint32_t kErrorBusy = 170;            // the monitor answers busy
 constexpr uint32_t kErrorTimeout = 1460;        // the monitor does not answer over DDC/CI
 
 // One active display path.
+// The names come from two queries per path that may fail on their own (the monitor's
+// switches "sourceNameFails" and "targetNameFails"): a false flag means that query failed
+// and its fields are empty.
 struct DisplayPath {
+  bool sourceNameRead = true;
+  bool targetNameRead = true;
   std::wstring sourceDeviceName;   // the source's GDI device name, "\\.\DISPLAY1"
   std::wstring targetFriendlyName; // the monitor's friendly name
   // "\\?\DISPLAY#<hardware id>#<instance>#{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7}"

@@ -169,6 +169,28 @@ TEST_F(DisplaySystemTest, RegistryEdidCanBeReplaced) {
   EXPECT_EQ(value.data, std::vector<uint8_t>(100, 0xAB));
 }
 
+TEST_F(DisplaySystemTest, PathNameQueriesAndMonitorDevicesFailPerMonitor) {
+  Write([](Desk& desk) {
+    desk.monitors[0].faults.sourceNameFails = true;
+    desk.monitors[1].faults.targetNameFails = true;
+    desk.monitors[1].faults.deviceHidden = true;
+  });
+  std::vector<DisplayPath> paths;
+  uint32_t modes = 0;
+  ASSERT_TRUE(mSystem.QueryActivePaths(paths, modes));
+  ASSERT_EQ(paths.size(), 3u);
+  EXPECT_FALSE(paths[0].sourceNameRead);
+  EXPECT_TRUE(paths[0].sourceDeviceName.empty());
+  EXPECT_TRUE(paths[0].targetNameRead);
+  EXPECT_TRUE(paths[1].sourceNameRead);
+  EXPECT_FALSE(paths[1].targetNameRead);
+  EXPECT_TRUE(paths[1].monitorDevicePath.empty());
+  MonitorDevice device;
+  ASSERT_TRUE(mSystem.EnumMonitorDevices(L"\\\\.\\DISPLAY2", 0, true, device));
+  EXPECT_EQ(device.deviceId, paths[2].monitorDevicePath);
+  EXPECT_EQ(device.deviceName, L"\\\\.\\DISPLAY2\\Monitor0");
+}
+
 TEST_F(DisplaySystemTest, AReplacedDevicePathNamesTheRegistryKeys) {
   Write([](Desk& desk) { desk.monitors[0].devicePath = "DISPLAY#ABC0001#7&x&0&UID1#{guid}"; });
   std::vector<DisplayPath> paths;
