@@ -14,6 +14,23 @@
 //   kProtocolError      the server sent something that is not a frame of this call
 //   any fault code      the server answered with a fault (kProcnumOutOfRange,
 //                       kBadStubData, kUnknownInterface, kServerTooBusy, ...)
+//
+// A hand-written client stub, for example a procedure (long id, wide model, wide sn,
+// [out] byte buffer) -> long:
+//
+//   WireWriter request;
+//   request.WriteI32(id);
+//   request.WriteWideString(model);
+//   request.WriteWideString(sn);
+//   const std::vector<uint8_t> response = binding.Call(4, request);  // may throw
+//   WireReader reader(response);
+//   const bool present = reader.ReadPresence();
+//   std::vector<uint8_t> caps = present ? reader.ReadByteBuffer() : std::vector<uint8_t>();
+//   const int32_t result = reader.ReadI32();
+//   reader.FinishOrThrow();  // a response that does not decode is kBadStubData
+//
+// and the server's procedure reads the same fields in the same order from its WireReader,
+// tests Finish(), and writes the out values in the order the client reads them.
 
 #include <cstdint>
 #include <functional>

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "rpc/EndpointName.h"
@@ -260,8 +261,14 @@ int RpcServer::Listen(unsigned maxCalls, std::string* pError) {
     connection->pid = peer.pid;
     connection->uid = peer.uid;
     Connection* pConnection = connection.get();
+    try {
+      pConnection->thread = std::thread(&RpcServer::Serve, this, pConnection);
+    } catch (const std::system_error&) {
+      // No thread to serve it: the client hears so, the others are not affected.
+      pConnection->channel->Send(FrameKind::kFault, 0, RpcStatus::kServerTooBusy, nullptr, 0);
+      continue;
+    }
     mConnections.push_back(std::move(connection));
-    pConnection->thread = std::thread(&RpcServer::Serve, this, pConnection);
   }
 
   // Stopping: idle connections are shut, calls in progress send their answers first.

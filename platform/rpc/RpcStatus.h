@@ -10,11 +10,10 @@ struct RpcStatus {
   static constexpr int kOk = 0;
   static constexpr int kAccessDenied = 5;               // runtime folder or peer not ours
   static constexpr int kOutOfMemory = 14;
-  static constexpr int kInvalidArgument = 87;
   static constexpr int kInvalidStringBinding = 1700;
   static constexpr int kProtseqNotSupported = 1703;
   static constexpr int kInvalidEndpointFormat = 1706;
-  static constexpr int kNoEndpoint = 1710;              // Listen before UseEndpoint
+  static constexpr int kNoEndpoint = 1714;              // Listen before UseEndpoint
   static constexpr int kAlreadyListening = 1713;
   static constexpr int kNotListening = 1715;
   static constexpr int kUnknownInterface = 1717;        // no interface registered
@@ -27,7 +26,7 @@ struct RpcStatus {
   static constexpr int kInternalError = 1766;           // a procedure threw
   static constexpr int kBadStubData = 1783;             // arguments did not decode
   static constexpr int kAddressInUse = 1740;            // another server owns the endpoint
-  static constexpr int kSystemError = 1818;             // a system call failed at set-up
+  static constexpr int kSystemError = 1721;             // a system call failed at set-up
 };
 
 }  // namespace platform

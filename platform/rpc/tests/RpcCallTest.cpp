@@ -261,6 +261,45 @@ TEST_F(RpcCallTest, ConcurrentCallsAreBoundedAndTheRestWait) {
   EXPECT_EQ(mostInside, 2);
 }
 
+TEST_F(RpcCallTest, StoppingLetsTheRunningCallAnswerAndTurnsAwayTheWaitingOne) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool inside = false;
+  bool open = false;
+  platform::RpcInterface interface = rpctest::MakeTestInterface();
+  interface.procedures.push_back([&](platform::RpcCallContext&, WireReader&, WireWriter& out) {
+    std::unique_lock<std::mutex> lock(mutex);
+    inside = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return open; });
+    out.WriteI32(1);
+    return RpcStatus::kOk;
+  });
+  ServerThread server("RpcTest", std::move(interface), 1);
+
+  int runningCode = -1;
+  int waitingCode = -1;
+  std::thread running([&] { runningCode = CodeOf([&] { mBinding.Call(rpctest::kCount, WireWriter()); }); });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return inside; });
+  }
+  std::thread waiting([&] { waitingCode = CodeOf([&] { Add(mBinding, 1, 1); }); });
+  while (server.Server().WaitingCalls() != 1) std::this_thread::yield();
+
+  EXPECT_EQ(server.Server().StopListening(), RpcStatus::kOk);
+  waiting.join();
+  EXPECT_EQ(waitingCode, RpcStatus::kCallFailedDne);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = true;
+    changed.notify_all();
+  }
+  running.join();
+  EXPECT_EQ(runningCode, RpcStatus::kOk);
+  EXPECT_EQ(server.Join(), RpcStatus::kOk);
+}
+
 TEST_F(RpcCallTest, ABindingOutlivesARestartedServer) {
   {
     ServerThread first("RpcTest", rpctest::MakeTestInterface());
