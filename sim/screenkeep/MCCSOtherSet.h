@@ -15,7 +15,8 @@ class MCCSOtherSet {
   MCCSOtherSet& operator=(const MCCSOtherSet&) = delete;
 
   // Reads VCP code: true with current and maximum set on an answer; false (both untouched)
-  // when the monitor does not answer, is busy or lacks the code. replyDelayMs and attempts
+  // when the monitor does not answer, is busy or lacks the code, or when the entry was
+  // initialised without DDC/CI (ScreenkeepInit::DisplayList). replyDelayMs and attempts
   // are the bus timing of a real link (the scan passes 10 and 5); the desk answers at once
   // and every call is exactly one transfer, so a desk read that fails N times fails the
   // next N calls.
