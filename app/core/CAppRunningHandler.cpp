@@ -63,3 +63,5 @@ void CAppRunningHandler::startLocalServer() {
 bool CAppRunningHandler::isListening() const { return mpPrivate->mServer.isListening(); }
 
 void CAppRunningHandler::setReadTimeout(int milliseconds) { mpPrivate->mReadTimeoutMs = milliseconds; }
+
+int CAppRunningHandler::requestsJudged() const { return mpPrivate->mRequestsJudged; }

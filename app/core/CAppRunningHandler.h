@@ -26,6 +26,8 @@ class CAppRunningHandler : public QObject {
   static QString serverName();
   // How long a connection may take to deliver its request (1000 ms).
   void setReadTimeout(int milliseconds);
+  // Connections whose request has been read and judged so far.
+  int requestsJudged() const;
 
  signals:
   void receiveRaiseMainWindowRequest();

@@ -31,6 +31,7 @@ void CAppRunningHandlerPrivate::handleNewConnection() {
     if (request->judged) return;
     kRead();
     request->judged = true;
+    ++mRequestsJudged;
     if (request->received == kRaiseRequest) emit mpOwner->receiveRaiseMainWindowRequest();
   };
   connect(pConnection, &QLocalSocket::readyRead, pConnection, kRead);

@@ -16,6 +16,7 @@ class CAppRunningHandlerPrivate : public QObject {
   QLocalServer mServer;
   CAppRunningHandler* mpOwner;
   int mReadTimeoutMs = 1000;
+  int mRequestsJudged = 0;
 
  public slots:
   // Reads the request of one connection as its pieces arrive, never waiting on this thread;

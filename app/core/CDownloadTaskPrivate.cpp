@@ -74,7 +74,11 @@ bool CDownloadTaskPrivate::openBodyFile(const QString& kTarget) {
 bool CDownloadTaskPrivate::commitBodyFile(const QString& kTarget) {
   const int kFd = mBodyFd;
   mBodyFd = -1;
-  if (::close(kFd) != 0 || ::rename(mBodyPath.constData(), QFile::encodeName(kTarget).constData()) != 0) {
+  const QByteArray kTargetPath = QFile::encodeName(kTarget);
+  // The target is the caller's empty placeholder. Taking it away first keeps the rename from
+  // replacing a file, which some file systems answer by flushing the whole body to disk.
+  if (::close(kFd) != 0 || (::unlink(kTargetPath.constData()) != 0 && errno != ENOENT) ||
+      ::rename(mBodyPath.constData(), kTargetPath.constData()) != 0) {
     const int kError = errno;
     ::unlink(mBodyPath.constData());
     errno = kError;

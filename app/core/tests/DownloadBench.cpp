@@ -20,6 +20,7 @@
 #include "CQTimerConnector.h"
 #include "CThreadPoolManager.h"
 #include "testsupport/LoopbackHttpServer.h"
+#include <string>
 
 namespace {
 
@@ -75,20 +76,36 @@ double curlSeconds(const std::string& kUrl, const QString& kPath, bool* pOk) {
 
 }  // namespace
 
+// The server runs in a process of its own, so that both clients meet it alike.
+int serve() {
+  testsupport::LoopbackHttpServer server;
+  server.Set("/big.bin", testsupport::HttpReply::Generated(kSize));
+  std::cout << server.Url("/big.bin") << std::endl;
+  std::string line;
+  std::getline(std::cin, line);  // until the measuring process closes the pipe
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--serve") return serve();
   QCoreApplication app(argc, argv);
   curl_global_init(CURL_GLOBAL_DEFAULT);
   // Keep the libraries' own start-up out of the memory figure.
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
-  testsupport::LoopbackHttpServer server;
-  server.Set("/big.bin", testsupport::HttpReply::Generated(kSize));
-  const std::string kUrl = server.Url("/big.bin");
+  QProcess server;
+  server.start(QCoreApplication::applicationFilePath(), {"--serve"});
+  if (!server.waitForReadyRead(30000)) {
+    std::cout << "the loopback server did not start\n";
+    return 1;
+  }
+  const std::string kUrl = server.readLine().trimmed().toStdString();
   QTemporaryDir dir;
 
   double ours = 1e9;
   double theirs = 1e9;
   long growthKiB = 0;
+  long peakKiB = 0;
   bool ok = true;
   for (int round = 0; round < kRounds; ++round) {
     bool oursOk = false;
@@ -101,6 +118,7 @@ int main(int argc, char** argv) {
     const long kBefore = statusKiB("VmRSS");
     resetPeak();
     ours = std::min(ours, oursSeconds(kUrl, dir.filePath("ours.bin"), &oursOk));
+    peakKiB = std::max(peakKiB, statusKiB("VmHWM"));
     growthKiB = std::max(growthKiB, statusKiB("VmHWM") - kBefore);
     QFile::remove(dir.filePath("ours.bin"));
     if (round % 2 == 0) {
@@ -110,12 +128,15 @@ int main(int argc, char** argv) {
     ok = ok && oursOk && curlOk;
   }
   curl_global_cleanup();
+  server.closeWriteChannel();
+  server.waitForFinished(30000);
 
   const double kMiB = kSize / (1024.0 * 1024.0);
   std::cout << "file: " << kMiB << " MiB from loopback, best of " << kRounds << " rounds\n";
   std::cout << "CDownloadManager: " << kMiB / ours << " MiB/s (" << ours << " s)\n";
   std::cout << "curl command:     " << kMiB / theirs << " MiB/s (" << theirs << " s)\n";
-  std::cout << "peak resident growth during our download: " << growthKiB / 1024.0 << " MiB\n";
+  std::cout << "peak resident memory during our download: " << peakKiB / 1024.0 << " MiB (growth "
+            << growthKiB / 1024.0 << " MiB, goal < 64 MiB)\n";
   if (!ok) {
     std::cout << "a download failed\n";
     return 1;

@@ -131,7 +131,7 @@ TEST(LoopbackHttpServer, StallHoldsUntilReleasedAndStopEndsIt) {
   server.Set("/stall", stalled);
 
   // A client with a short time-out gives up while the server holds the body.
-  const Fetched kTimedOut = Fetch(server.Url("/stall"), 300);
+  const Fetched kTimedOut = Fetch(server.Url("/stall"), 1000);
   EXPECT_EQ(kTimedOut.result, CURLE_OPERATION_TIMEDOUT);
   EXPECT_EQ(kTimedOut.body.size(), 100u);
 

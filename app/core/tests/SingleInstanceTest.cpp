@@ -89,7 +89,9 @@ class SingleInstanceTest : public QObject {
     QFETCH(bool, disconnect);
     QFETCH(bool, raised);
     CAppRunningHandler server;
-    server.setReadTimeout(200);
+    // Long enough that a closing client is always judged on its close, and a client that
+    // stays connected has delivered its pieces well before.
+    server.setReadTimeout(disconnect ? 60000 : 1000);
     server.startLocalServer();
     QVERIFY(server.isListening());
     QSignalSpy spy(&server, &CAppRunningHandler::receiveRaiseMainWindowRequest);
@@ -105,7 +107,7 @@ class SingleInstanceTest : public QObject {
       QTest::qWait(20);
     }
     if (disconnect) client.disconnectFromServer();
-    QTest::qWait(400);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestsJudged(), 1, 10000);
     QCOMPARE(spy.count(), raised ? 1 : 0);
   }
 };
