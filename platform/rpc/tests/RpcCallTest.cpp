@@ -300,6 +300,35 @@ TEST_F(RpcCallTest, StoppingLetsTheRunningCallAnswerAndTurnsAwayTheWaitingOne) {
   EXPECT_EQ(server.Join(), RpcStatus::kOk);
 }
 
+TEST_F(RpcCallTest, ThreadsSharingABindingGetTheirOwnAnswersAndCallbacks) {
+  ServerThread server("RpcTest", rpctest::MakeTestInterface());
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(12, 0);
+  for (int t = 0; t < 12; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 100; ++i) {
+        if (t % 3 != 0) {
+          if (Add(mBinding, t * 1000, i) != t * 1000 + i) ++wrong[t];
+          continue;
+        }
+        const std::thread::id caller = std::this_thread::get_id();
+        int reports = 0;
+        RpcCallbacks callbacks(1);
+        callbacks[0] = [&](WireReader& arguments) {
+          arguments.ReadFloat();
+          if (std::this_thread::get_id() == caller) ++reports;
+        };
+        WireWriter request;
+        request.WriteI32(t);
+        const std::vector<uint8_t> response = mBinding.Call(rpctest::kProgress, request, &callbacks);
+        if (WireReader(response).ReadI32() != t + 1 || reports != t + 1) ++wrong[t];
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(12, 0));
+}
+
 TEST_F(RpcCallTest, ABindingOutlivesARestartedServer) {
   {
     ServerThread first("RpcTest", rpctest::MakeTestInterface());
