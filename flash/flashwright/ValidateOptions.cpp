@@ -54,6 +54,11 @@ int ValidateSignature(IspOptionSet& set, const ParsedOptions& kParsed, int& resu
   IspParamBlock& param = set.param;
   SignRequestBlock& sign = set.sign;
   if (kParsed.signTypeMask == 0) {
+    // Signing or verifying needs a scheme; an empty request is never passed on.
+    if (param.actionCode == 1 || param.actionCode == 2) {
+      console.Print("Digital signature type is undefined or more than one type!\n");
+      return 0;
+    }
     param.signType = 0;
     return 1;
   }

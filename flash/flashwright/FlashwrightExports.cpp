@@ -1,0 +1,29 @@
+// The two C exports of libFlashwright.so.
+
+#include "flashwright/EnginePaths.h"
+#include "flashwright/FlashwrightApi.h"
+#include "flashwright/OperateScalerWorker.h"
+
+namespace {
+
+int Operate(const char16_t* pCommandLine, int deviceId, intptr_t uiArg1, intptr_t uiArg2,
+            int (*reacquire)()) {
+  flashwright::WorkerSetup setup;
+  setup.moduleDir = flashwright::ModuleDirectory();
+  return flashwright::OperateScalerWorker(setup, pCommandLine, deviceId, uiArg1, uiArg2,
+                                          reacquire);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int OperateScaler(const char16_t* commandLine,
+                                                                   int deviceId, intptr_t uiArg1,
+                                                                   intptr_t uiArg2) {
+  return Operate(commandLine, deviceId, uiArg1, uiArg2, nullptr);
+}
+
+extern "C" __attribute__((visibility("default"))) int OperateScalerEx(
+    const char16_t* commandLine, int deviceId, intptr_t uiArg1, intptr_t uiArg2,
+    int (*reacquire)()) {
+  return Operate(commandLine, deviceId, uiArg1, uiArg2, reacquire);
+}
