@@ -1,0 +1,81 @@
+#include "EngineFolder.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+void CopyFile(const std::string& kFrom, const std::string& kTo) {
+  std::ifstream in(kFrom, std::ios::binary);
+  if (!in) throw std::runtime_error("missing build output " + kFrom);
+  const size_t slash = kTo.rfind('/');
+  ::mkdir(kTo.substr(0, slash).c_str(), 0755);
+  std::ofstream out(kTo, std::ios::binary | std::ios::trunc);
+  out << in.rdbuf();
+  if (!out.flush()) throw std::runtime_error("cannot write " + kTo);
+}
+
+}  // namespace
+
+std::string BuildBinDir() { return ORBIS_BUILD_BIN_DIR; }
+
+EngineFolder::EngineFolder(const Layout& kLayout) : mDir(mTemp.Path() + "/") {
+  const std::string bin = BuildBinDir() + "/";
+  CopyFile(bin + "libFlashwright.so", mDir + "libFlashwright.so");
+  if (!kLayout.plugIn.empty()) CopyFile(bin + kLayout.plugIn, mDir + "PlugIn/libBurnplug.so");
+  if (!kLayout.signLibrary.empty()) CopyFile(bin + kLayout.signLibrary, mDir + "libSealcheck.so");
+  ::setenv("ORBIS_BURNPLUG_LOG", (mDir + "burnplug.log").c_str(), 1);
+  ::setenv("ORBIS_BURNPLUG_SCRIPT", (mDir + "burnplug.script").c_str(), 1);
+  ::setenv("ORBIS_SEALCHECK_LOG", (mDir + "sealcheck.log").c_str(), 1);
+  ::setenv("ORBIS_SEALCHECK_SCRIPT", (mDir + "sealcheck.script").c_str(), 1);
+  std::string error;
+  mEngine = platform::SharedLibrary::Open(mDir + "libFlashwright.so", &error);
+  if (!mEngine) throw std::runtime_error(error);
+  mOperate = mEngine->Bind<OperateScalerFn>("OperateScaler", &error);
+  mOperateEx = mEngine->Bind<OperateScalerExFn>("OperateScalerEx", &error);
+  if (mOperate == nullptr || mOperateEx == nullptr) throw std::runtime_error(error);
+}
+
+EngineFolder::~EngineFolder() {
+  mEngine.reset();
+  for (const char* name : {"ORBIS_BURNPLUG_LOG", "ORBIS_BURNPLUG_SCRIPT", "ORBIS_SEALCHECK_LOG",
+                           "ORBIS_SEALCHECK_SCRIPT"}) {
+    ::unsetenv(name);
+  }
+}
+
+std::string EngineFolder::Write(const std::string& kName, const std::string& kContent) const {
+  return mTemp.Write(kName, kContent);
+}
+
+void EngineFolder::ScriptPlugIn(const std::string& kScript) const { Write("burnplug.script", kScript); }
+
+void EngineFolder::ScriptSignLibrary(const std::string& kScript) const {
+  Write("sealcheck.script", kScript);
+}
+
+int EngineFolder::Run(const std::u16string& kLine, int deviceId, intptr_t uiArg1,
+                      intptr_t uiArg2, int (*reacquire)()) const {
+  return mOperateEx(kLine.c_str(), deviceId, uiArg1, uiArg2, reacquire);
+}
+
+int EngineFolder::RunPlain(const std::u16string& kLine, int deviceId) const {
+  return mOperate(kLine.c_str(), deviceId, 0, 0);
+}
+
+std::vector<simstandin::LoggedCall> EngineFolder::PlugInCalls() const {
+  return simstandin::CallLog::Read(mDir + "burnplug.log");
+}
+
+std::vector<std::string> EngineFolder::PlugInCallNames() const {
+  std::vector<std::string> names;
+  for (const auto& call : PlugInCalls()) names.push_back(call.name);
+  return names;
+}
+
+std::vector<simstandin::LoggedCall> EngineFolder::SignCalls() const {
+  return simstandin::CallLog::Read(mDir + "sealcheck.log");
+}
