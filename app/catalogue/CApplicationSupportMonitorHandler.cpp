@@ -25,3 +25,12 @@ bool CApplicationSupportMonitorHandler::parseSupportMonitorsFromJson(
   }
   return true;
 }
+
+bool CApplicationSupportMonitorHandler::parseSupportMonitorsFromText(
+    const QByteArray& kText, std::shared_ptr<CJsonObject> kJson, QSet<QString>& kMonitors) {
+  kMonitors.clear();
+  if (!kJson || !kJson->parseFromText(kText)) {
+    return false;
+  }
+  return parseSupportMonitorsFromJson(kJson, kMonitors);
+}

@@ -2,6 +2,7 @@
 
 // Reads the supported-monitors document {"supportMonitor": [model names]}.
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <memory>
@@ -15,4 +16,8 @@ class CApplicationSupportMonitorHandler {
   // missing or not a JSON array.
   virtual bool parseSupportMonitorsFromJson(std::shared_ptr<CJsonObject> kJson,
                                             QSet<QString>& kMonitors);
+  // Parses kText into kJson first. A text that does not parse fails with an empty set: the
+  // document kJson held before (another application's) is never read in its place.
+  bool parseSupportMonitorsFromText(const QByteArray& kText, std::shared_ptr<CJsonObject> kJson,
+                                    QSet<QString>& kMonitors);
 };
