@@ -3,10 +3,7 @@
 #include <QThread>
 #include <algorithm>
 
-#if __has_include("LanguageManager.h")
 #include "LanguageManager.h"
-#define ORBIS_HAS_LANGUAGE_MANAGER 1
-#endif
 
 CApplicationDetailManager::CApplicationDetailManager() : QObject(nullptr) {
   qRegisterMetaType<CApplicationBasicProperties>("CApplicationBasicProperties");
@@ -80,11 +77,7 @@ QString CApplicationDetailManager::languageCode() const {
   if (mLanguageCodeSource) {
     return mLanguageCodeSource();
   }
-#ifdef ORBIS_HAS_LANGUAGE_MANAGER
-  return LanguageManager::instance()->property("currentLanguageCode").toString();
-#else
-  return QStringLiteral("en_US");
-#endif
+  return LanguageManager::instance()->currentLanguageCode();
 }
 
 QString CApplicationDetailManager::getS3Path(const QString& kDisplayName) const {

@@ -3,6 +3,7 @@
 
 #include "catalogue/CApplicationDetailManager.h"
 #include "catalogue/CApplicationDetailModule.h"
+#include "LanguageManager.h"
 
 namespace {
 CApplicationDetailProperties detailRecord(const QString& kDisplayName, const QString& kVersion) {
@@ -29,6 +30,7 @@ class CApplicationDetailManagerTest : public QObject {
   void lookupKeys_data();
   void lookupKeys();
   void languageFields();
+  void languageFollowsLanguageManager();
   void monitorGroups();
   void laterHandOverKeepsOldEntries();
   void handOverFromAnotherThreadReachesTablesOnManagerThread();
@@ -69,6 +71,15 @@ void CApplicationDetailManagerTest::languageFields() {
   QCOMPARE(manager.getFeatures("Tessera"), (QStringList{"b", "c"}));
   QVERIFY(manager.getEditor("Tessera").isEmpty());
   QVERIFY(manager.getDescription("Unknown").isEmpty());
+}
+
+void CApplicationDetailManagerTest::languageFollowsLanguageManager() {
+  CApplicationDetailManager manager;
+  CApplicationDetailProperties detail = detailRecord("Tessera", "1");
+  detail.description = {{"en_US", "English"}, {"zh_TW", "Chinese"}};
+  manager.setApplicationDetailPropertiesList({detail}, true);
+  const QString kCode = LanguageManager::instance()->currentLanguageCode();
+  QCOMPARE(manager.getDescription("Tessera"), detail.description.value(kCode).toString());
 }
 
 void CApplicationDetailManagerTest::monitorGroups() {
