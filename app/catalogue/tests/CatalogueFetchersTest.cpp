@@ -68,6 +68,7 @@ class CatalogueFetchersTest : public QObject {
   void explore_data();
   void explore();
   void supportTextNeverReusesPreviousDocument();
+  void demoCatalogueServesEveryAddressItNames();
 };
 
 void CatalogueFetchersTest::fullApplication() {
@@ -321,6 +322,38 @@ void CatalogueFetchersTest::supportTextNeverReusesPreviousDocument() {
   QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to parse JSON"));
   QVERIFY(!handler.parseSupportMonitorsFromText("{\"supportMonitor\": [", json, monitors));
   QVERIFY(monitors.isEmpty());
+}
+
+void CatalogueFetchersTest::demoCatalogueServesEveryAddressItNames() {
+  Catalogue catalogue;
+  const QString kBase = QString::fromStdString(catalogue.server.CatalogueBaseUrl());
+  QStringList documents{"catalogue/applicationList.json", "catalogue/orbiscope/applicationInfo.json",
+                        "content/explores.json"};
+  const QDir kDetails(QString::fromStdString(DemoCatalogueServer::SourceFolder()) +
+                      "/content/application-details");
+  for (const QString& kFile : kDetails.entryList({"*.json"})) {
+    documents << "content/application-details/" + kFile;
+  }
+  for (const QString& kName : QStringList{"TintwiseDisplayManager", "Huetrace", "KindlewickRefreshKit",
+                                          "QuillonManager", "Tessera"}) {
+    documents << "catalogue/" + kName + "/applicationInfo.json";
+  }
+  QSet<QString> addresses;
+  const QRegularExpression kAddress(QRegularExpression::escape(kBase) + "[^\"]*");
+  for (const QString& kDocument : documents) {
+    const QString kText = QString::fromStdString(catalogue.server.Document(kDocument.toStdString()));
+    QVERIFY2(!kText.isEmpty(), qPrintable(kDocument));
+    for (auto it = kAddress.globalMatch(kText); it.hasNext();) {
+      addresses.insert(it.next().captured(0));
+    }
+  }
+  QVERIFY(addresses.size() > 20);
+  CRemoteDataFetcher fetcher;
+  for (const QString& kUrl : addresses) {
+    fetcher.setTargetUrl(kUrl);
+    QVERIFY2(fetcher.fetchData(), qPrintable(kUrl));
+    QVERIFY2(!fetcher.getData().isEmpty(), qPrintable(kUrl));
+  }
 }
 
 QTEST_GUILESS_MAIN(CatalogueFetchersTest)
