@@ -427,6 +427,12 @@ bool ReadRequest(int fd, HttpRequest* pRequest) {
     pRequest->headers.emplace_back(Trim(kLine.substr(0, kColon)), Trim(kLine.substr(kColon + 1)));
   }
 
+  // A client that waits for leave to send its body gets it at once.
+  if (Lower(pRequest->Header("Expect")) == "100-continue") {
+    static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+    if (::send(fd, kContinue, sizeof(kContinue) - 1, MSG_NOSIGNAL) < 0) return false;
+  }
+
   const auto ReadMore = [&]() {
     const ssize_t kGot = ::recv(fd, buffer, sizeof(buffer), 0);
     if (kGot <= 0) return false;

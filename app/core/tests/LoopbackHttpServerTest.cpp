@@ -27,9 +27,13 @@ size_t Append(char* pData, size_t size, size_t count, void* pUser) {
 }
 
 Fetched Fetch(const std::string& kUrl, long timeoutMs = 5000, bool follow = false,
-              const char* pPost = nullptr) {
+              const char* pPost = nullptr, const char* pHeader = nullptr) {
   Fetched fetched;
   CURL* pCurl = curl_easy_init();
+  curl_slist* pHeaders = pHeader != nullptr ? curl_slist_append(nullptr, pHeader) : nullptr;
+  curl_easy_setopt(pCurl, CURLOPT_HTTPHEADER, pHeaders);
+  // Waiting for "100 Continue" no longer than the test would.
+  curl_easy_setopt(pCurl, CURLOPT_EXPECT_100_TIMEOUT_MS, 30000L);
   curl_easy_setopt(pCurl, CURLOPT_URL, kUrl.c_str());
   curl_easy_setopt(pCurl, CURLOPT_WRITEFUNCTION, &Append);
   curl_easy_setopt(pCurl, CURLOPT_WRITEDATA, &fetched.body);
@@ -41,6 +45,7 @@ Fetched Fetch(const std::string& kUrl, long timeoutMs = 5000, bool follow = fals
   fetched.result = curl_easy_perform(pCurl);
   curl_easy_getinfo(pCurl, CURLINFO_RESPONSE_CODE, &fetched.status);
   curl_easy_cleanup(pCurl);
+  curl_slist_free_all(pHeaders);
   return fetched;
 }
 
@@ -99,6 +104,13 @@ TEST(LoopbackHttpServer, HandlersSeeMethodHeadersAndBody) {
   const Fetched kGot = Fetch(server.Url("/token"), 5000, false, "code=abc");
   EXPECT_EQ(kGot.body, "{\"got\":\"POST code=abc\"}");
   EXPECT_EQ(server.Requests().at(0).Header("content-type"), "application/x-www-form-urlencoded");
+
+  // A client that asks leave to send its body gets it at once.
+  const std::string kLarge(5000, 'x');
+  const Fetched kLargeGot =
+      Fetch(server.Url("/token"), 20000, false, kLarge.c_str(), "Expect: 100-continue");
+  EXPECT_NE(kLargeGot.headers.find("HTTP/1.1 100 Continue"), std::string::npos);
+  EXPECT_EQ(kLargeGot.body, "{\"got\":\"POST " + kLarge + "\"}");
 }
 
 TEST(LoopbackHttpServer, ServesFolderAndRefusesEscapes) {
