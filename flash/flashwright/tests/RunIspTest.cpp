@@ -1,5 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <unistd.h>
 
 #include <cstring>
@@ -94,6 +96,9 @@ struct DispatchCase {
   int mergeWrite;
   const char* call;  // empty: no action export
 };
+
+// Test names carry the case; the listing needs no byte dump of it.
+void PrintTo(const DispatchCase& kCase, std::ostream* pOut) { *pOut << kCase.name; }
 
 class DispatchTest : public RunIspTest, public ::testing::WithParamInterface<DispatchCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 #include "CapturedConsole.h"
@@ -29,6 +31,9 @@ struct SignCase {
   std::string out;  // {dir} is the module directory, {other} a folder outside it
   std::function<void(const SignRequestBlock&, const std::string& dir, const std::string& other)> check;
 };
+
+// Test names carry the case; the listing needs no byte dump of it.
+void PrintTo(const SignCase& kCase, std::ostream* pOut) { *pOut << kCase.name; }
 
 class SignRequestCheckerTest : public ::testing::TestWithParam<SignCase> {
  protected:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "flashwright/SplitCommandLine.h"
 
 namespace {
@@ -12,6 +14,9 @@ struct SplitCase {
   bool splits;
   Tokens tokens;
 };
+
+// Test names carry the case; the listing needs no byte dump of it.
+void PrintTo(const SplitCase& kCase, std::ostream* pOut) { *pOut << kCase.name; }
 
 class SplitCommandLineTest : public ::testing::TestWithParam<SplitCase> {};
 
