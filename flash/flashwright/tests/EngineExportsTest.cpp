@@ -130,4 +130,21 @@ TEST(EngineExportsTest, VerifyRunReachesTheSignLibrary) {
   EXPECT_TRUE(engine.PlugInCalls().empty());
 }
 
+// A factory write with a new boot firmware: the boot file, found in the engine's folder, is
+// written first as an isp action from bank 0, then the real firmware.
+TEST(EngineExportsTest, NewBootFactoryWriteFlashesTheBootFirst) {
+  EngineFolder engine;
+  engine.Write("boot.bin", std::string(70000, 'b'));
+  engine.Write("a.bin", std::string(10, 'a'));
+  StdoutCapture out;
+  EXPECT_EQ(engine.Run(u"Flashwright --isp --sw --factory --newboot --boot boot.bin --fw a.bin --bank 4"), 0);
+  EXPECT_EQ(out.Text(), "Success!\n");
+  EXPECT_TRUE(engine.SignCalls().empty());
+  const auto calls = engine.PlugInCalls();
+  ASSERT_EQ(engine.PlugInCallNames(),
+            (Names{"SetIDev", "SetUIFunction", "IspFlash", "IspFlash", "Unloaded"}));
+  EXPECT_EQ(calls[2].Arg("banks"), "2");
+  EXPECT_EQ(calls[3].Arg("banks"), "1");
+}
+
 }  // namespace
