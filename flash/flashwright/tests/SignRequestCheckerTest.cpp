@@ -142,6 +142,18 @@ const SignCase kCases[] = {
      {"--sign", "--hw", "--dsmode", "2", "--fw", "a.bin", "--skfile", "no.key", "--nextvkfile",
       "nvk.key"},
      0, "Digital signature: Cvn hw sign key file is not exist! {dir}no.key\n", nullptr},
+    // Before a programming action in mode 4 the key comes from the device at run time: the
+    // check prints what it finds but does not stop validation.
+    {"ModeFourProgrammingResolvesTheFirmware",
+     {"--isp", "--sw", "--dsmode", "4", "--fw", "a.bin", "--signfile", "a.sig"}, 1, "",
+     [](const SignRequestBlock& s, const std::string& dir, const std::string&) {
+       EXPECT_EQ(std::string(s.firmwareFile), dir + "a.bin");
+       EXPECT_EQ(std::string(s.signatureFile), dir + "a.sig");
+       EXPECT_EQ(s.nextVerifyKeyFile[0], '\0');
+     }},
+    {"ModeFourProgrammingCheckDoesNotStop",
+     {"--isp", "--sw", "--dsmode", "4", "--fw", "a.bin", "--fw1", "b.bin"}, 0,
+     "Digital signature: Signature file is missing!\nFile open fail! {dir}b.bin\n", nullptr},
     {"VerifyWithoutTypeRefused", {"--verify", "--fw", "a.bin", "--signfile", "a.sig"}, 0,
      "Digital signature type is undefined or more than one type!\n", nullptr},
     {"SignWithoutTypeRefused", {"--sign", "--fw", "a.bin"}, 0,
