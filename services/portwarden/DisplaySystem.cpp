@@ -1,0 +1,7 @@
+#include "portwarden/DisplaySystem.h"
+
+namespace portwarden {
+
+DisplaySystem::~DisplaySystem() = default;
+
+}  // namespace portwarden
