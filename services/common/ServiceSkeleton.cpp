@@ -19,10 +19,10 @@ ServiceSkeleton::ServiceSkeleton(ServiceConfig config)
 ServiceSkeleton::ServiceSkeleton(ServiceConfig config, ProcessLister lister)
     : mConfig(std::move(config)), mLister(std::move(lister)) {}
 
+ServiceSkeleton::~ServiceSkeleton() = default;
+
 int ServiceSkeleton::Run(const std::function<void()>& kCreateManager,
                          std::vector<platform::RpcProcedure> procedures) {
-  // Held until the process ends: the single-instance mark.
-  static std::unique_ptr<platform::NamedMutex> sInstance;
   std::unique_ptr<platform::NamedMutex> held;
   int errorCode = 0;
   std::string error;
@@ -42,7 +42,7 @@ int ServiceSkeleton::Run(const std::function<void()>& kCreateManager,
       std::fflush(stdout);
       return -1;
   }
-  sInstance = std::move(held);
+  mInstance = std::move(held);
 
   kCreateManager();
 

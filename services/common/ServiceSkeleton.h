@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@
 #include "common/ClientRegistry.h"
 #include "rpc/RpcInterface.h"
 #include "rpc/RpcServer.h"
+
+namespace platform {
+class NamedMutex;
+}
 
 namespace services {
 
@@ -37,6 +42,7 @@ class ServiceSkeleton {
 
   explicit ServiceSkeleton(ServiceConfig config);
   ServiceSkeleton(ServiceConfig config, ProcessLister lister);
+  ~ServiceSkeleton();
   ServiceSkeleton(const ServiceSkeleton&) = delete;
   ServiceSkeleton& operator=(const ServiceSkeleton&) = delete;
 
@@ -63,6 +69,8 @@ class ServiceSkeleton {
   ClientRegistry mRegistry;
   std::mutex mCallMutex;
   platform::RpcServer mServer;
+  // The single-instance mark, held as long as the skeleton (the program's life).
+  std::unique_ptr<platform::NamedMutex> mInstance;
 };
 
 }  // namespace services

@@ -1,0 +1,211 @@
+#include "portwarden/PortwardenIpc.h"
+
+#include <mutex>
+
+#include "common/IpcVcpJob.h"
+#include "common/Logger.h"
+#include "common/ServiceResult.h"
+#include "rpc/RpcStatus.h"
+#include "rpc/WireReader.h"
+#include "rpc/WireWriter.h"
+#include "text/TextConvert.h"
+
+namespace portwarden {
+
+using platform::RpcCallContext;
+using platform::RpcStatus;
+using platform::WireReader;
+using platform::WireWriter;
+using services::IpcVcpJob;
+using services::Logger;
+using services::ServiceResult;
+
+namespace {
+
+// The arguments every display procedure starts with.
+struct DisplayArguments {
+  std::int32_t id = 0;
+  MonitorIdentity display;
+};
+
+DisplayArguments ReadDisplay(WireReader& request) {
+  DisplayArguments arguments;
+  arguments.id = request.ReadI32();
+  arguments.display.modelName = platform::Utf16ToWide(request.ReadWideString());
+  arguments.display.serialNumber = platform::Utf16ToWide(request.ReadWideString());
+  return arguments;
+}
+
+}  // namespace
+
+std::vector<platform::RpcProcedure> PortwardenIpc::Procedures() {
+  using Method = int (PortwardenIpc::*)(RpcCallContext&, WireReader&, WireWriter&);
+  const Method kMethods[] = {
+      &PortwardenIpc::IpcUpdateDisplay,             &PortwardenIpc::IpcGetAllDisplayEDID,
+      &PortwardenIpc::IpcGetCapabilityString,       &PortwardenIpc::IpcProcessVCP,
+      &PortwardenIpc::IpcGetMonitorRotationByOSApi, &PortwardenIpc::IpcSetMonitorRotationByOSApi,
+      &PortwardenIpc::IpcSetMonitorBrightnessByOSApi};
+  std::vector<platform::RpcProcedure> procedures;
+  for (Method method : kMethods) {
+    procedures.push_back([this, method](RpcCallContext& context, WireReader& request,
+                                        WireWriter& response) {
+      return (this->*method)(context, request, response);
+    });
+  }
+  return procedures;
+}
+
+int PortwardenIpc::IpcUpdateDisplay(RpcCallContext&, WireReader& request, WireWriter& response) {
+  if (!request.Finish()) return RpcStatus::kBadStubData;
+  Logger::Write("[IpcUpdateDisplay]");
+  {
+    std::lock_guard<std::mutex> lock(Port().Mutex());
+    Port().UpdateList();
+  }
+  response.WriteI32(ServiceResult::kOk);
+  return RpcStatus::kOk;
+}
+
+int PortwardenIpc::IpcGetAllDisplayEDID(RpcCallContext&, WireReader& request, WireWriter& response) {
+  const std::int32_t kId = request.ReadI32();
+  if (!request.Finish()) return RpcStatus::kBadStubData;
+  Logger::Write("[IpcGetAllDisplayEDID]", "id =", kId);
+  std::vector<MonitorIdentity> displays;
+  {
+    std::lock_guard<std::mutex> lock(Port().Mutex());
+    displays = Port().GetDisplayEDID();
+  }
+  response.WriteI32(ServiceResult::kOk);
+  response.WriteCount(displays.size());
+  for (const MonitorIdentity& kDisplay : displays) {
+    response.WritePresence(true);
+    response.WriteByteBuffer(kDisplay.edid);
+  }
+  for (const MonitorIdentity& kDisplay : displays) {
+    response.WritePresence(true);
+    response.WriteWideString(platform::WideToUtf16(kDisplay.modelName));
+  }
+  for (const MonitorIdentity& kDisplay : displays) {
+    response.WritePresence(true);
+    response.WriteWideString(platform::WideToUtf16(kDisplay.serialNumber));
+  }
+  for (std::size_t i = 0; i < displays.size(); ++i) {
+    Logger::Write("[IpcGetAllDisplayEDID]", i, ": model name =", displays[i].modelName, ", sn =",
+                  displays[i].serialNumber, ", EDID size =", displays[i].edid.size());
+  }
+  return RpcStatus::kOk;
+}
+
+int PortwardenIpc::IpcGetCapabilityString(RpcCallContext&, WireReader& request, WireWriter& response) {
+  const DisplayArguments kArguments = ReadDisplay(request);
+  if (!request.Finish()) return RpcStatus::kBadStubData;
+  Logger::Write("[IpcGetCapabilityString]", "id =", kArguments.id, ", model name =",
+                kArguments.display.modelName, ", sn =", kArguments.display.serialNumber);
+  std::string text;
+  int result;
+  {
+    std::lock_guard<std::mutex> lock(Port().Mutex());
+    result = Port().GetCapabilityString(kArguments.display, &text);
+  }
+  response.WriteI32(result);
+  response.WritePresence(result == ServiceResult::kOk);
+  if (result == ServiceResult::kOk) response.WriteString(text);
+  return RpcStatus::kOk;
+}
+
+int PortwardenIpc::IpcProcessVCP(RpcCallContext&, WireReader& request, WireWriter& response) {
+  const DisplayArguments kArguments = ReadDisplay(request);
+  const bool kHasJob = request.ReadPresence();
+  IpcVcpJob caller;
+  if (kHasJob) request.ReadRecord(&caller);
+  if (!request.Finish()) return RpcStatus::kBadStubData;
+  Logger::Write("[IpcProcessVCP]", "id =", kArguments.id, ", model name =",
+                kArguments.display.modelName, ", sn =", kArguments.display.serialNumber);
+  if (!kHasJob) {
+    // Nothing to do and nowhere to put a value.
+    Logger::Write("[IpcProcessVCP]", "no job record");
+    response.WriteI32(ServiceResult::kSystemCallFailed);
+    response.WritePresence(false);
+    return RpcStatus::kOk;
+  }
+  IpcVcpJob job;
+  job.operation = caller.operation;
+  job.value = caller.value;
+  job.maximum = caller.maximum;
+  job.retryInterval = caller.retryInterval;
+  job.retryCount = caller.retryCount;
+  job.vcpCode = caller.vcpCode;
+  job.checkVcpCode = caller.checkVcpCode;
+  job.check = caller.check != 0 ? 1 : 0;
+  int result;
+  {
+    std::lock_guard<std::mutex> lock(Port().Mutex());
+    result = Port().ProcessVCP(job, kArguments.display);
+  }
+  caller.operation = job.operation;
+  caller.value = job.value;
+  caller.maximum = job.maximum;
+  caller.retryInterval = job.retryInterval;
+  caller.retryCount = job.retryCount;
+  caller.vcpCode = job.vcpCode;
+  caller.checkVcpCode = job.checkVcpCode;
+  caller.check = job.check;
+  response.WriteI32(result);
+  response.WritePresence(true);
+  response.WriteRecord(caller);
+  return RpcStatus::kOk;
+}
+
+int PortwardenIpc::IpcGetMonitorRotationByOSApi(RpcCallContext&, WireReader& request,
+                                                WireWriter& response) {
+  const DisplayArguments kArguments = ReadDisplay(request);
+  if (!request.Finish()) return RpcStatus::kBadStubData;
+  Logger::Write("[IpcGetMonitorRotationByOSApi]", "id =", kArguments.id, ", model name =",
+                kArguments.display.modelName, ", sn =", kArguments.display.serialNumber);
+  std::int32_t angle = 0;
+  int result;
+  {
+    std::lock_guard<std::mutex> lock(Port().Mutex());
+    result = Port().GetMonitorRotation(kArguments.display, &angle);
+  }
+  response.WriteI32(result);
+  response.WritePresence(result == ServiceResult::kOk);
+  if (result == ServiceResult::kOk) response.WriteI32(angle);
+  return RpcStatus::kOk;
+}
+
+int PortwardenIpc::IpcSetMonitorRotationByOSApi(RpcCallContext&, WireReader& request,
+                                                WireWriter& response) {
+  const DisplayArguments kArguments = ReadDisplay(request);
+  const std::int32_t kAngle = request.ReadI32();
+  if (!request.Finish()) return RpcStatus::kBadStubData;
+  Logger::Write("[IpcSetMonitorRotationByOSApi]", "id =", kArguments.id, ", model name =",
+                kArguments.display.modelName, ", sn =", kArguments.display.serialNumber,
+                ", angle =", kAngle);
+  int result;
+  {
+    std::lock_guard<std::mutex> lock(Port().Mutex());
+    result = Port().SetMonitorRotation(kAngle, kArguments.display);
+  }
+  response.WriteI32(result);
+  return RpcStatus::kOk;
+}
+
+int PortwardenIpc::IpcSetMonitorBrightnessByOSApi(RpcCallContext&, WireReader& request,
+                                                  WireWriter& response) {
+  const DisplayArguments kArguments = ReadDisplay(request);
+  const std::int32_t kLevel = request.ReadI32();
+  if (!request.Finish()) return RpcStatus::kBadStubData;
+  Logger::Write("[IpcSetMonitorBrightnessByOSApi]", "id =", kArguments.id, ", model name =",
+                kArguments.display.modelName, ", sn =", kArguments.display.serialNumber,
+                ", brightness =", kLevel);
+  int result;
+  {
+    std::lock_guard<std::mutex> lock(Port().Mutex());
+    result = Port().SetMonitorBrightness(kLevel, kArguments.display);
+  }
+  response.WriteI32(result);
+  return RpcStatus::kOk;
+}
+
+}  // namespace portwarden
