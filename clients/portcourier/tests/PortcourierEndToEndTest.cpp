@@ -1,0 +1,202 @@
+// The real client library against the real service program on a private test desk.
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "ServiceDesk.h"
+#include "clock/FakeClock.h"
+#include "module/ModuleFolder.h"
+#include "portcourier/Portcourier.h"
+#include "portcourier/PortcourierImpl.h"
+#include "process/NamedMutex.h"
+#include "process/ProcessLauncher.h"
+#include "process/ProcessList.h"
+
+namespace {
+
+using portcouriertest::ServiceDesk;
+
+bool Contains(const std::vector<std::string>& kLines, const std::string& kText) {
+  return std::any_of(kLines.begin(), kLines.end(),
+                     [&](const std::string& kLine) { return kLine.find(kText) != std::string::npos; });
+}
+
+class PortcourierEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& left = mDesk.Builder().AddMonitor("left", "LMR", "ZD5017", "5017A00042", 0x5017);
+    left.capabilities = "(prot(monitor)type(lcd)model(ZD5017)vcp(10 12 60))";
+    left.vcp[0x10] = {50, 100, false};
+    left.vcp[0x12] = {70, 100, false};
+    mDesk.Builder().AddMonitor("right", "ABC", "Office 24", "SN-0002", 0x0002);
+    mDesk.Builder().GetDesk().panel.present = true;
+    mDesk.Write();
+  }
+
+  Portcourier::DisplayEDIDInfo Left() {
+    Portcourier::DisplayEDIDInfo display;
+    display.modelName = L"ZD5017";
+    display.serialNumber = L"5017A00042";
+    return display;
+  }
+
+  ServiceDesk mDesk;
+};
+
+TEST_F(PortcourierEndToEndTest, ClientStartsTheServiceAndListsTheDisplays) {
+  ASSERT_FALSE(platform::NamedMutex::IsHeld("PortwardenMutex"));
+  {
+    Portcourier client;
+    EXPECT_TRUE(platform::NamedMutex::IsHeld("PortwardenMutex"));
+    EXPECT_EQ(client.Version(), "1.1.6.0");
+    std::vector<Portcourier::DisplayEDIDInfo> displays(5);
+    ASSERT_EQ(client.GetAllDisplayEDID(displays), 0);
+    ASSERT_EQ(displays.size(), 2u);
+    const simdesk::Desk kDesk = mDesk.Load();
+    EXPECT_EQ(displays[0].edid, std::vector<unsigned char>(kDesk.monitors[0].edid.begin(),
+                                                           kDesk.monitors[0].edid.end()));
+    EXPECT_EQ(displays[0].edid.size(), 128u);
+    EXPECT_EQ(displays[0].modelName, L"ZD5017");
+    EXPECT_EQ(displays[0].serialNumber, L"5017A00042");
+    EXPECT_EQ(displays[1].modelName, L"Office 24");
+    EXPECT_EQ(displays[1].serialNumber, L"SN-0002");
+  }
+  // The last client left: the service ends.
+  EXPECT_TRUE(mDesk.WaitForServiceEnd());
+  const std::vector<std::string> kLog = mDesk.LogLines();
+  EXPECT_TRUE(Contains(kLog, "[IpcGetID] PID = " + std::to_string(getpid())));
+  EXPECT_TRUE(Contains(kLog, "[IpcGetAllDisplayEDID] 0 : model name = ZD5017 , sn = 5017A00042 , EDID size = 128"));
+  EXPECT_TRUE(Contains(kLog, "[IpcExit] exist process count = 1"));
+}
+
+TEST_F(PortcourierEndToEndTest, CapabilityVcpAndRotationReachTheDesk) {
+  Portcourier client;
+  Portcourier::DisplayEDIDInfo left = Left();
+
+  std::string capabilities = "before";
+  ASSERT_EQ(client.GetCapabilityString(left, capabilities), 0);
+  const std::string kExpected = "(prot(monitor)type(lcd)model(ZD5017)vcp(10 12 60))";
+  EXPECT_EQ(capabilities, kExpected + std::string(1, '\0'));
+
+  Portcourier::JobData set;
+  set.operation = 1;
+  set.vcpCode = 0x10;
+  set.checkVcpCode = 0x10;
+  set.value = 30;
+  set.check = true;
+  set.retryCount = 2;
+  EXPECT_EQ(client.ProcessVCP(left, set), 0);
+  EXPECT_TRUE(set.check);
+  Portcourier::JobData get;
+  get.vcpCode = 0x10;
+  ASSERT_EQ(client.ProcessVCP(left, get), 0);
+  EXPECT_EQ(get.value, 30);
+  EXPECT_EQ(get.maximum, 100);
+  EXPECT_EQ(mDesk.Load().monitors[0].vcp.at(0x10).current, 30u);
+
+  Portcourier::RotationAngle angle = Portcourier::Rotate180;
+  ASSERT_EQ(client.GetMonitorRotationByOSApi(left, angle), 0);
+  EXPECT_EQ(angle, Portcourier::Rotate0);
+  EXPECT_EQ(client.SetMonitorRotationByOSApi(left, Portcourier::Rotate90), 0);
+  ASSERT_EQ(client.GetMonitorRotationByOSApi(left, angle), 0);
+  EXPECT_EQ(angle, Portcourier::Rotate90);
+  const simdesk::Desk kDesk = mDesk.Load();
+  EXPECT_EQ(kDesk.monitors[0].orientation, 1);
+  EXPECT_EQ(kDesk.monitors[0].resolutionX, 1080);
+  EXPECT_EQ(kDesk.monitors[0].resolutionY, 1920);
+  EXPECT_EQ(client.SetMonitorRotationByOSApi(left, static_cast<Portcourier::RotationAngle>(7)), -1);
+  EXPECT_EQ(mDesk.Load().monitors[0].orientation, 1);
+
+  Portcourier::DisplayEDIDInfo unknown = Left();
+  unknown.serialNumber = L"nope";
+  EXPECT_EQ(client.GetCapabilityString(unknown, capabilities), -2);
+  EXPECT_EQ(client.ProcessVCP(unknown, get), -2);
+  EXPECT_EQ(client.SetMonitorRotationByOSApi(unknown, Portcourier::Rotate0), -2);
+}
+
+TEST_F(PortcourierEndToEndTest, PanelBrightnessTakesTheLevelsLowByte) {
+  PortcourierImpl client;  // the wrapper the class does not export
+  ASSERT_TRUE(client.Initialised());
+  EXPECT_EQ(client.SetMonitorBrightnessByOSApi(Left(), 0x1F4), 0);
+  const simdesk::Desk kDesk = mDesk.Load();
+  EXPECT_EQ(kDesk.panel.ac, 0xF4);
+  EXPECT_EQ(kDesk.panel.dc, 0xF4);
+  Portcourier::DisplayEDIDInfo unknown;
+  EXPECT_EQ(client.SetMonitorBrightnessByOSApi(unknown, 10), -2);
+}
+
+TEST_F(PortcourierEndToEndTest, KilledServiceIsStartedAgainByTheNextCall) {
+  Portcourier client;
+  std::vector<Portcourier::DisplayEDIDInfo> displays;
+  ASSERT_EQ(client.GetAllDisplayEDID(displays), 0);
+  const std::uint32_t kFirst = mDesk.ServicePid();
+  ASSERT_NE(kFirst, 0u);
+  ASSERT_EQ(kill(static_cast<pid_t>(kFirst), SIGKILL), 0);
+  ASSERT_TRUE(mDesk.WaitForServiceEnd());
+
+  ASSERT_EQ(client.GetAllDisplayEDID(displays), 0);
+  EXPECT_EQ(displays.size(), 2u);
+  const std::uint32_t kSecond = mDesk.ServicePid();
+  EXPECT_NE(kSecond, kFirst);
+  EXPECT_TRUE(platform::ProcessList::IsAlive(kSecond));
+}
+
+TEST_F(PortcourierEndToEndTest, SecondServiceEndsAtOnceAndMalformedFramesDoNotStopTheFirst) {
+  Portcourier client;
+  const std::string kProgram = ORBIS_THIS_MODULE_FOLDER() + "/Portwarden";
+  std::string error;
+  EXPECT_EQ(platform::ProcessLauncher::Run(kProgram, {}, &error), 0) << error;
+  EXPECT_TRUE(Contains(mDesk.LogLines(), "] Portwarden is already running, exiting..."));
+
+  const std::string kSocket = mDesk.RuntimeFolder() + "/Portcourier.sock";
+  const std::string kGarbage[] = {
+      std::string("not a frame at all, just bytes"),
+      // A good magic and version but a promised payload that never comes.
+      std::string("ORPC\x01\x01\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\xFF\xFF\x00\x00", 20),
+      // A request for procedure 5 whose payload is cut short.
+      std::string("ORPC\x01\x01\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x01\x02\x03", 23)};
+  for (const std::string& kBytes : kGarbage) {
+    const int kFd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, kSocket.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(connect(kFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(write(kFd, kBytes.data(), kBytes.size()), static_cast<ssize_t>(kBytes.size()));
+    shutdown(kFd, SHUT_WR);
+    char answer[64];
+    while (read(kFd, answer, sizeof answer) > 0) {
+    }
+    close(kFd);
+  }
+  std::vector<Portcourier::DisplayEDIDInfo> displays;
+  EXPECT_EQ(client.GetAllDisplayEDID(displays), 0);
+  EXPECT_EQ(displays.size(), 2u);
+}
+
+TEST_F(PortcourierEndToEndTest, ServiceThatCannotStartLeavesTheClientTrying) {
+  PortcourierOptions options;
+  options.programName = "NoSuchService";
+  options.maxTries = 202;
+  platform::FakeClock clock;
+  options.pSleeper = &clock;
+  testing::internal::CaptureStdout();
+  PortcourierImpl client(options);
+  const std::string kOut = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(client.Initialised());
+  EXPECT_NE(kOut.find("GetID RPC Exception 1722\n"), std::string::npos);
+  // Every 100 ms a try; at the 200th the service is started again and the count restarts.
+  EXPECT_EQ(clock.Sleeps(), std::vector<std::chrono::milliseconds>(201, std::chrono::milliseconds(100)));
+  EXPECT_NE(kOut.find("Portcourier Init try count = 199\r\n"), std::string::npos);
+  EXPECT_EQ(kOut.find("Portcourier Init try count = 200\r\n"), std::string::npos);
+  EXPECT_NE(kOut.find("Portcourier Init try count = 0\r\n"), std::string::npos);
+  EXPECT_NE(kOut.find("Portcourier Init try count = 2\r\n"), kOut.rfind("Portcourier Init try count = 2\r\n"));
+}
+
+}  // namespace

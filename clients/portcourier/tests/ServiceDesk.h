@@ -1,0 +1,41 @@
+#pragma once
+
+// A private world for one end-to-end test: a temporary folder holding the runtime folder
+// (endpoint socket, lock files), the desk file and the temporary folder the service logs
+// into. The environment points there for this process and the services it starts.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "desk/Desk.h"
+#include "desk/DeskBuilder.h"
+#include "testsupport/TempDir.h"
+
+namespace portcouriertest {
+
+class ServiceDesk {
+ public:
+  ServiceDesk();
+  ~ServiceDesk();
+
+  simdesk::DeskBuilder& Builder() { return mBuilder; }
+  // Writes the desk built so far.
+  void Write();
+  simdesk::Desk Load() const;
+
+  std::string RuntimeFolder() const { return mTemp.File("run"); }
+  std::string DeskPath() const { return mTemp.File("desk.json"); }
+  // Every line of every service log file, in file-name order.
+  std::vector<std::string> LogLines() const;
+  // The process id in the first line of the newest service log; 0 when none.
+  std::uint32_t ServicePid() const;
+  // Waits (10 s at most) until no service holds the single-instance mutex.
+  bool WaitForServiceEnd() const;
+
+ private:
+  testsupport::TempDir mTemp;
+  simdesk::DeskBuilder mBuilder;
+};
+
+}  // namespace portcouriertest
