@@ -33,8 +33,8 @@ class PORTCOURIER_API Portcourier {
     bool check = false;     // read checkVcpCode back after a write and compare
   };
 
-  // The display orientation.
-  enum RotationAngle { Rotate0 = 0, Rotate90 = 1, Rotate180 = 2, Rotate270 = 3 };
+  // The display orientation (an int, so any value a caller passes stays defined).
+  enum RotationAngle : int { Rotate0 = 0, Rotate90 = 1, Rotate180 = 2, Rotate270 = 3 };
 
   // Returns once the service has answered.
   Portcourier();

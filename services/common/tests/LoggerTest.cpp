@@ -2,7 +2,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <regex>
+#include <cctype>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -34,13 +35,31 @@ std::vector<std::string> Lines(const std::string& kPath) {
   return lines;
 }
 
+// Whether kText is made of the characters of kPattern, where '9' stands for any digit and
+// '+' for one or more digits.
+bool Matches(const std::string& kText, const std::string& kPattern) {
+  size_t t = 0;
+  for (char p : kPattern) {
+    if (p == '9' || p == '+') {
+      if (t >= kText.size() || !std::isdigit(static_cast<unsigned char>(kText[t]))) return false;
+      ++t;
+      while (p == '+' && t < kText.size() && std::isdigit(static_cast<unsigned char>(kText[t]))) ++t;
+    } else {
+      if (t >= kText.size() || kText[t] != p) return false;
+      ++t;
+    }
+  }
+  return t == kText.size();
+}
+
 // The text after the "[time][PID:p][TID:t] " prefix.
 std::string Body(const std::string& kLine) {
-  static const std::regex kPrefix(
-      R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\]\[PID:\d+\]\[TID:\d+\] )");
-  std::smatch match;
-  if (!std::regex_search(kLine, match, kPrefix)) return "<no prefix: " + kLine + ">";
-  return match.suffix();
+  const size_t kEnd = kLine.find("] ");
+  if (kEnd == std::string::npos ||
+      !Matches(kLine.substr(0, kEnd + 2), "[9999-99-99 99:99:99.999][PID:+][TID:+] ")) {
+    return "<no prefix: " + kLine + ">";
+  }
+  return kLine.substr(kEnd + 2);
 }
 
 TEST(LoggerFormatTest, FileNameAndLinePrefixFollowTheClock) {
@@ -165,9 +184,10 @@ TEST_F(LoggerFileTest, ConcurrentLinesNeverInterleave) {
   for (std::thread& thread : threads) thread.join();
   const std::vector<std::string> kLines = Lines(Logger::FilePath());
   ASSERT_EQ(kLines.size(), static_cast<size_t>(kThreads * kLinesEach));
-  const std::regex kBody(R"(^thread (\d) line \d+ ((\d\d) ){39}(\d\d)$)");
+  std::string dump = "99";
+  for (int i = 1; i < 40; ++i) dump += " 99";
   for (const std::string& kLine : kLines) {
-    EXPECT_TRUE(std::regex_match(Body(kLine), kBody)) << kLine;
+    EXPECT_TRUE(Matches(Body(kLine), "thread 9 line + " + dump)) << kLine;
   }
 }
 
