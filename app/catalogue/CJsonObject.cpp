@@ -88,8 +88,8 @@ bool CJsonObject::getValue(const KeyPath& kKeyPath, QVariant& kValue,
     return true;
   }
   kValue = kDefaultValue;
-  qInfo() << "[" << "CJsonObject::getValue" << "]"
-          << "getValue : No such key in JSON object: " << keyPathText(kKeyPath);
+  qInfo().noquote() << "[" << "CJsonObject::getValue" << "]"
+                    << "getValue : No such key in JSON object: " << keyPathText(kKeyPath);
   return false;
 }
 

@@ -114,8 +114,9 @@ void CJsonObjectTest::languageMaps() {
   const QVariantMap kLists = json.getLanguageStringListMap({"f"});
   QCOMPARE(kLists.value("en_US").toStringList(), (QStringList{"a", "b"}));
   QCOMPARE(kLists.value("zh_TW").toStringList(), QStringList());
-  QTest::ignoreMessage(QtInfoMsg, QRegularExpression("No such key"));
-  QVERIFY(json.getLanguageStringMap({"missing"}).isEmpty());
+  QTest::ignoreMessage(QtInfoMsg, "[ CJsonObject::getValue ] getValue : No such key in JSON object:  "
+                                  "(\"missing\", \"x\")");
+  QVERIFY(json.getLanguageStringMap({"missing", "x"}).isEmpty());
 }
 
 void CJsonObjectTest::fileListTakesOnlyStrings() {

@@ -73,6 +73,13 @@ class CatalogueFetchersTest : public QObject {
 
 void CatalogueFetchersTest::fullApplication() {
   Catalogue catalogue;
+  // The detail service names another version than the information document.
+  std::string detail = catalogue.server.Document(
+      "content/application-details/TintwiseDisplayManager.json");
+  const std::string kVersion = "\"version\": \"3.2.1\"";
+  QVERIFY(detail.find(kVersion) != std::string::npos);
+  detail.replace(detail.find(kVersion), kVersion.size(), "\"version\": \"9.9\"");
+  catalogue.server.Server().Set("/api/application-details", HttpReply::Json(detail));
   auto fetcher = catalogue.fetcher("TintwiseDisplayManager");
   QVERIFY(fetcher->fetchData());
   const CApplicationBasicProperties kBasic = fetcher->getApplicationBasicProperties();
@@ -86,7 +93,8 @@ void CatalogueFetchersTest::fullApplication() {
   QVERIFY(fetcher->getIconData().startsWith("\x89PNG"));
   const CApplicationDetailProperties kDetail = fetcher->getApplicationDetailProperties();
   QCOMPARE(kDetail.displayName, QString("Tintwise Display Manager"));
-  QCOMPARE(kDetail.version, kBasic.latestVersion);
+  QCOMPARE(kBasic.latestVersion, QString("3.2.1"));
+  QCOMPARE(kDetail.version, QString("3.2.1"));
   QCOMPARE(kDetail.features.value("en_US").toStringList().size(), 3);
 }
 
