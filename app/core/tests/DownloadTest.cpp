@@ -2,7 +2,11 @@
 // manager's reports.
 #include <QtTest>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <memory>
 #include <curl/curl.h>
 #include <sys/resource.h>
@@ -264,6 +268,35 @@ class DownloadTest : public QObject {
     for (double value : reported[7]) QCOMPARE(value, 0.0);
     QCOMPARE(rig.content("four"), QByteArray::fromStdString(HttpReply::GeneratedBody(400000)));
     QCOMPARE(rig.content("seven"), QByteArray::fromStdString(HttpReply::GeneratedBody(400000)));
+  }
+
+  void serverThatNeverAcceptsTimesOut() {
+    // A listener whose queue is full: further connections are never answered.
+    const int kListener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    QCOMPARE(::bind(kListener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    QCOMPARE(::listen(kListener, 0), 0);
+    QCOMPARE(::getsockname(kListener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+      fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+      ::connect(fillers.back(), reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    }
+
+    Rig rig;
+    LogCapture log;
+    auto task = std::make_shared<CDownloadTask>(
+        QStringLiteral("http://127.0.0.1:%1/setup.exe").arg(ntohs(address.sin_port)), rig.target("setup.exe"), 6);
+    task->setTimeouts(300, 60);
+    rig.manager.addDownloadTask(task);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.finished.count(), 1, 20000);
+    QCOMPARE(rig.finished.at(0).at(1).toBool(), false);
+    QVERIFY2(log.contains("runTask : Timeout was reached"), qPrintable(log.lines().join('\n')));
+    for (const int kFd : fillers) ::close(kFd);
+    ::close(kListener);
   }
 
   void unreachablePortFails() {
