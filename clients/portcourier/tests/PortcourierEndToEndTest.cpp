@@ -2,7 +2,9 @@
 
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "process/NamedMutex.h"
 #include "process/ProcessLauncher.h"
 #include "process/ProcessList.h"
+#include "rpc/FrameHeader.h"
 
 namespace {
 
@@ -178,6 +181,57 @@ TEST_F(PortcourierEndToEndTest, SecondServiceEndsAtOnceAndMalformedFramesDoNotSt
   std::vector<Portcourier::DisplayEDIDInfo> displays;
   EXPECT_EQ(client.GetAllDisplayEDID(displays), 0);
   EXPECT_EQ(displays.size(), 2u);
+}
+
+TEST_F(PortcourierEndToEndTest, EachClientHasItsOwnBinding) {
+  auto first = std::make_unique<Portcourier>();
+  Portcourier second;
+  second = *first;  // shares nothing
+  first.reset();    // unregisters; this process was the service's only client, so it ends
+  ASSERT_TRUE(mDesk.WaitForServiceEnd());
+  std::vector<Portcourier::DisplayEDIDInfo> displays;
+  EXPECT_EQ(second.GetAllDisplayEDID(displays), 0);  // started and registered anew
+  EXPECT_EQ(displays.size(), 2u);
+}
+
+TEST_F(PortcourierEndToEndTest, APeerOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  Portcourier client;
+  const std::string kSocket = mDesk.RuntimeFolder() + "/Portcourier.sock";
+  // Let the other user reach the socket at all, so that only the service's check stands.
+  const std::string kParent = mDesk.RuntimeFolder().substr(0, mDesk.RuntimeFolder().rfind('/'));
+  ASSERT_EQ(chmod(kParent.c_str(), 0711), 0);
+  ASSERT_EQ(chmod(mDesk.RuntimeFolder().c_str(), 0711), 0);
+  ASSERT_EQ(chmod(kSocket.c_str(), 0666), 0);
+
+  platform::FrameHeader header;
+  header.kind = platform::FrameKind::kRequest;
+  header.number = 0;  // IpcGetID
+  header.length = 4;
+  std::vector<uint8_t> request(platform::FrameHeader::kSize + 4, 0);
+  header.Encode(request.data());
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, kSocket.c_str(), sizeof address.sun_path - 1);
+  // The child makes only system calls: 0 refused, 1 answered, 2 could not even connect.
+  const pid_t kChild = fork();
+  ASSERT_GE(kChild, 0);
+  if (kChild == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    const int kFd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (connect(kFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(2);
+    if (send(kFd, request.data(), request.size(), MSG_NOSIGNAL) < 0) _exit(0);
+    uint8_t answer[64];
+    _exit(recv(kFd, answer, sizeof answer, 0) > 0 ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(kChild, &status, 0), kChild);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(Contains(mDesk.LogLines(), "[IpcGetID] PID = " + std::to_string(kChild)));
+
+  std::vector<Portcourier::DisplayEDIDInfo> displays;
+  EXPECT_EQ(client.GetAllDisplayEDID(displays), 0);
 }
 
 TEST_F(PortcourierEndToEndTest, ServiceThatCannotStartLeavesTheClientTrying) {
