@@ -1,6 +1,7 @@
 #include "ServiceDesk.h"
 
 #include <dirent.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,7 +22,10 @@ ServiceDesk::ServiceDesk() {
 }
 
 ServiceDesk::~ServiceDesk() {
-  WaitForServiceEnd();
+  // A test that failed half-way may leave its service running: end it, by its own id.
+  if (!WaitForServiceEnd()) {
+    if (const std::uint32_t kPid = ServicePid()) kill(static_cast<pid_t>(kPid), SIGKILL);
+  }
   unsetenv("ORBIS_RUNTIME_DIR");
   unsetenv("ORBIS_SIM_DESK");
   unsetenv("TMPDIR");
