@@ -25,34 +25,37 @@
 namespace {
 
 constexpr int kWarmUp = 20;
-constexpr int kRounds = 400;
+constexpr int kRounds = 1000;
 
-// Median microseconds of one call.
-double Measure(const char* kName, const std::function<bool()>& kCall) {
-  for (int i = 0; i < kWarmUp; ++i) {
-    if (!kCall()) {
-      std::printf("%s: call failed\n", kName);
-      std::exit(1);
-    }
-  }
-  std::vector<double> samples;
-  samples.reserve(kRounds);
-  for (int i = 0; i < kRounds; ++i) {
+// The times of one kind of call.
+class Sampler {
+ public:
+  explicit Sampler(const char* kName) : mName(kName) { mSamples.reserve(kRounds); }
+
+  void Time(bool keep, const std::function<bool()>& kCall) {
     const auto kStart = std::chrono::steady_clock::now();
     const bool kOk = kCall();
     const auto kEnd = std::chrono::steady_clock::now();
     if (!kOk) {
-      std::printf("%s: call failed\n", kName);
+      std::printf("%s: call failed\n", mName);
       std::exit(1);
     }
-    samples.push_back(std::chrono::duration<double, std::micro>(kEnd - kStart).count());
+    if (keep) mSamples.push_back(std::chrono::duration<double, std::micro>(kEnd - kStart).count());
   }
-  std::sort(samples.begin(), samples.end());
-  const double kMedian = samples[samples.size() / 2];
-  std::printf("%-44s median %9.1f us   p90 %9.1f us\n", kName, kMedian,
-              samples[samples.size() * 9 / 10]);
-  return kMedian;
-}
+
+  // Prints median and 90th percentile; returns the median in microseconds.
+  double Print() {
+    std::sort(mSamples.begin(), mSamples.end());
+    const double kMedian = mSamples[mSamples.size() / 2];
+    std::printf("%-44s median %9.1f us   p90 %9.1f us\n", mName, kMedian,
+                mSamples[mSamples.size() * 9 / 10]);
+    return kMedian;
+  }
+
+ private:
+  const char* mName;
+  std::vector<double> mSamples;
+};
 
 }  // namespace
 
@@ -78,22 +81,7 @@ int main() {
   }
   std::printf("desk: 4 monitors; %d rounds per figure\n", kRounds);
 
-  double throughClient = 0;
-  {
-    Portcourier client;
-    std::vector<Portcourier::DisplayEDIDInfo> displays;
-    Measure("IpcGetAllDisplayEDID through Portcourier", [&] {
-      return client.GetAllDisplayEDID(displays) == 0 && displays.size() == 4;
-    });
-    Portcourier::DisplayEDIDInfo third = displays.at(2);
-    throughClient = Measure("VCP get through Portcourier", [&] {
-      Portcourier::JobData job;
-      job.vcpCode = 0x10;
-      return client.ProcessVCP(third, job) == 0 && job.value == 50;
-    });
-  }
-
-  // The same read straight on the operating-system stand-in.
+  // The operating-system stand-in, straight.
   osdisplay::DisplaySystem system;
   std::vector<osdisplay::DisplayMonitorInfo> monitors;
   uint32_t count = 0;
@@ -104,14 +92,6 @@ int main() {
   }
   osdisplay::PhysicalMonitor physical;
   system.GetPhysicalMonitors(monitors[2].handle, 1, &physical);
-  const double kDesk = Measure("VCP get on the display stand-in", [&] {
-    osdisplay::VcpCodeType type;
-    uint32_t current = 0;
-    uint32_t maximum = 0;
-    return system.GetVCPFeatureAndVCPFeatureReply(physical.handle, 0x10, &type, current, maximum) &&
-           current == 50;
-  });
-  system.DestroyPhysicalMonitor(physical.handle);
 
   // The platform's raw small call: one int there and back.
   platform::RpcServer server;
@@ -128,25 +108,64 @@ int main() {
   server.RegisterInterface(std::move(interface));
   std::thread listener([&server] { server.Listen(1234); });
   platform::RpcBinding binding("BenchRaw");
-  const double kRaw = Measure("raw small-call round trip", [&] {
-    try {
-      platform::WireWriter request;
-      request.WriteI32(41);
-      const std::vector<uint8_t> kResponse = binding.Call(0, request);
-      platform::WireReader reader(kResponse);
-      return reader.ReadI32() == 42;
-    } catch (...) {
-      return false;
+
+  Sampler list("IpcGetAllDisplayEDID through Portcourier");
+  Sampler client("VCP get through Portcourier");
+  Sampler desk("VCP get on the display stand-in");
+  Sampler raw("raw small-call round trip");
+  {
+    Portcourier portcourier;
+    std::vector<Portcourier::DisplayEDIDInfo> displays;
+    if (portcourier.GetAllDisplayEDID(displays) != 0 || displays.size() != 4) {
+      std::printf("service: no displays\n");
+      return 1;
     }
-  });
+    const Portcourier::DisplayEDIDInfo kThird = displays[2];
+    // Interleaved, so that a change of load on the machine weighs on every figure alike.
+    for (int i = 0; i < kWarmUp + kRounds; ++i) {
+      const bool kKeep = i >= kWarmUp;
+      list.Time(kKeep, [&] { return portcourier.GetAllDisplayEDID(displays) == 0 && displays.size() == 4; });
+      client.Time(kKeep, [&] {
+        Portcourier::JobData job;
+        job.vcpCode = 0x10;
+        return portcourier.ProcessVCP(const_cast<Portcourier::DisplayEDIDInfo&>(kThird), job) == 0 &&
+               job.value == 50;
+      });
+      desk.Time(kKeep, [&] {
+        osdisplay::VcpCodeType type;
+        uint32_t current = 0;
+        uint32_t maximum = 0;
+        return system.GetVCPFeatureAndVCPFeatureReply(physical.handle, 0x10, &type, current,
+                                                      maximum) &&
+               current == 50;
+      });
+      raw.Time(kKeep, [&] {
+        try {
+          platform::WireWriter request;
+          request.WriteI32(41);
+          const std::vector<uint8_t> kResponse = binding.Call(0, request);
+          platform::WireReader reader(kResponse);
+          return reader.ReadI32() == 42;
+        } catch (...) {
+          return false;
+        }
+      });
+    }
+  }
+  system.DestroyPhysicalMonitor(physical.handle);
   server.StopListening();
   listener.join();
+
+  list.Print();
+  const double kClient = client.Print();
+  const double kDesk = desk.Print();
+  const double kRaw = raw.Print();
 
   // Let the service end before the folder goes.
   for (int i = 0; i < 1000 && platform::NamedMutex::IsHeld("PortwardenMutex"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   std::printf("baseline (desk + raw round trip)             %9.1f us\n", kDesk + kRaw);
-  std::printf("ratio: %.3f\n", throughClient / (kDesk + kRaw));
+  std::printf("ratio: %.3f\n", kClient / (kDesk + kRaw));
   return 0;
 }
