@@ -81,7 +81,10 @@ void CMonitorManager::catchMonitors() {
             << properties.resolutionX << " Y:" << properties.resolutionY
             << " vertical frequency:" << kRate << " firmware version:" << properties.firmwareVersion;
 
-    list.push_back(std::make_shared<CMonitorInfo>(properties));
+    auto info = std::make_shared<CMonitorInfo>(properties);
+    // The record is read and released on the manager's thread, so it lives there.
+    info->moveToThread(d->thread());
+    list.push_back(std::move(info));
     modelNames.insert(properties.modelName);
     if (d->firstScan) analyticsNames.append(properties.modelName);
 
