@@ -21,6 +21,7 @@ class ScriptedProbe : public CNetworkConnectivityProbe {
  public:
   bool isConnected() override {
     std::unique_lock<std::mutex> lock(mMutex);
+    ++mCalls;
     mChanged.wait(lock, [this] { return !mStates.empty() || mClosed; });
     if (!mStates.empty()) {
       mLast = mStates.front();
@@ -54,6 +55,12 @@ class ScriptedProbe : public CNetworkConnectivityProbe {
     return mPolls;
   }
 
+  // Every poll, also those answered with the repeated last state.
+  int calls() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mCalls;
+  }
+
  private:
   std::mutex mMutex;
   std::condition_variable mChanged;
@@ -61,6 +68,7 @@ class ScriptedProbe : public CNetworkConnectivityProbe {
   bool mLast = false;
   bool mClosed = false;
   int mPolls = 0;
+  int mCalls = 0;
 };
 
 struct CallbackLog {
@@ -150,11 +158,13 @@ class NetworkMonitorTest : public QObject {
     probe->feed(false);
     probe->feed(false);
     probe->close();
-    // The real interval: the destructor wakes the pause instead of waiting it out.
-    auto monitor = std::make_unique<CSystemEventNetworkMonitor>(status, nullptr, probe);
+    // A pause far longer than the test: only a destructor that wakes it returns.
+    auto monitor = std::make_unique<CSystemEventNetworkMonitor>(status, nullptr, probe,
+                                                                std::chrono::hours(1));
     QTRY_VERIFY(probe->polls() >= 1);
     monitor.reset();
-    QVERIFY(probe->polls() <= 2);
+    // The first poll and the one right after it; none after the pause began.
+    QVERIFY(probe->calls() <= 2);
   }
 
   void probeReadsInterfacesAndRoutes_data() {
