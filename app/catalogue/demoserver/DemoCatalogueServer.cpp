@@ -127,20 +127,8 @@ testsupport::HttpReply DemoCatalogueServer::FileReply(const std::string& kRelati
 }
 
 void DemoCatalogueServer::AddCatalogueFiles() {
-  const fs::path kRoot = fs::path(mFolder) / "catalogue";
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(kRoot, error), end; !error && it != end;
-       it.increment(error)) {
-    if (!it->is_regular_file()) {
-      continue;
-    }
-    const std::string kRelative = fs::relative(it->path(), kRoot).generic_string();
-    for (const char* kEnvironment : kEnvironments) {
-      mServer.Handle(kEnvironment + EncodePath(kRelative),
-                     [this, kRelative](const testsupport::HttpRequest&) {
-                       return FileReply("catalogue/" + kRelative);
-                     });
-    }
+  for (const char* kEnvironment : kEnvironments) {
+    AddFolderFiles("catalogue", kEnvironment);
   }
 }
 
