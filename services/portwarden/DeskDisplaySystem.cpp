@@ -152,6 +152,6 @@ void DeskDisplaySystem::ClosePanel(std::uintptr_t handle) {
   mSystem.CloseDevice(static_cast<osdisplay::DeviceHandle>(handle));
 }
 
-int DeskDisplaySystem::LastError() const { return static_cast<int>(osdisplay::DisplaySystem::LastError()); }
+std::uint32_t DeskDisplaySystem::LastError() const { return osdisplay::DisplaySystem::LastError(); }
 
 }  // namespace portwarden

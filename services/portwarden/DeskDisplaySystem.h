@@ -38,7 +38,7 @@ class DeskDisplaySystem final : public DisplaySystem {
   bool SetPanelBrightness(std::uintptr_t handle, std::uint8_t policy, std::uint8_t ac,
                           std::uint8_t dc) override;
   void ClosePanel(std::uintptr_t handle) override;
-  int LastError() const override;
+  std::uint32_t LastError() const override;
 
  private:
   osdisplay::DisplaySystem mSystem;

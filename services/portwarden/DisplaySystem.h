@@ -100,8 +100,8 @@ class DisplaySystem {
                                   std::uint8_t dc) = 0;
   virtual void ClosePanel(std::uintptr_t handle) = 0;
 
-  // The system error code of the last failed call on this thread.
-  virtual int LastError() const = 0;
+  // The system error code (an unsigned word) of the last failed call on this thread.
+  virtual std::uint32_t LastError() const = 0;
 };
 
 }  // namespace portwarden

@@ -81,7 +81,7 @@ class FakeDisplaySystem : public DisplaySystem {
   bool SetPanelBrightness(std::uintptr_t handle, std::uint8_t policy, std::uint8_t ac,
                           std::uint8_t dc) override;
   void ClosePanel(std::uintptr_t handle) override;
-  int LastError() const override { return mLastError; }
+  std::uint32_t LastError() const override { return mLastError; }
 
   bool pathsFail = false;
   std::vector<DisplayPathInfo> paths;
@@ -101,7 +101,7 @@ class FakeDisplaySystem : public DisplaySystem {
   int panelOpen = 0;
 
  private:
-  int mLastError = 0;
+  std::uint32_t mLastError = 0;
 };
 
 }  // namespace portwardentest
