@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 #include "ServiceDesk.h"
 #include "clock/FakeClock.h"
@@ -251,6 +254,45 @@ TEST_F(PortcourierEndToEndTest, ServiceThatCannotStartLeavesTheClientTrying) {
   EXPECT_EQ(kOut.find("Portcourier Init try count = 200\r\n"), std::string::npos);
   EXPECT_NE(kOut.find("Portcourier Init try count = 0\r\n"), std::string::npos);
   EXPECT_NE(kOut.find("Portcourier Init try count = 2\r\n"), kOut.rfind("Portcourier Init try count = 2\r\n"));
+}
+
+TEST(ServiceDeskGuardTest, ServiceOfATestProcessThatDiesIsEnded) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t kChild = fork();
+  ASSERT_GE(kChild, 0);
+  if (kChild == 0) {
+    // A test process that starts the service and dies without a word of clean-up.
+    close(fds[0]);
+    auto* pDesk = new ServiceDesk();
+    pDesk->Builder().AddMonitor("left", "LMR", "ZD5017", "5017A00042", 0x5017);
+    pDesk->Write();
+    new Portcourier();
+    const std::string kFolder = pDesk->RuntimeFolder();
+    if (write(fds[1], kFolder.data(), kFolder.size()) < 0) _exit(1);
+    raise(SIGKILL);
+  }
+  close(fds[1]);
+  std::string folder;
+  char chunk[256];
+  for (ssize_t got; (got = read(fds[0], chunk, sizeof chunk)) > 0;) folder.append(chunk, static_cast<size_t>(got));
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(kChild, &status, 0), kChild);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  ASSERT_FALSE(folder.empty()) << "the service did not start";
+
+  setenv("ORBIS_RUNTIME_DIR", folder.c_str(), 1);
+  const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool held = true;
+  while ((held = platform::NamedMutex::IsHeld("PortwardenMutex")) &&
+         std::chrono::steady_clock::now() < kDeadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  unsetenv("ORBIS_RUNTIME_DIR");
+  EXPECT_FALSE(held) << "the service outlived its test";
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(folder).parent_path(), ignored);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // A private world for one end-to-end test: a temporary folder holding the runtime folder
 // (endpoint socket, lock files), the desk file and the temporary folder the service logs
 // into. The environment points there for this process and the services it starts.
+//
+// A guard process outside the test's process tree ends every process started with this
+// runtime folder once the test process has gone, however it went (a failed check, a crash,
+// a time-out that kills it), so no service outlives its test.
 
 #include <cstdint>
 #include <string>
@@ -28,14 +32,17 @@ class ServiceDesk {
   std::string DeskPath() const { return mTemp.File("desk.json"); }
   // Every line of every service log file, in file-name order.
   std::vector<std::string> LogLines() const;
-  // The process id in the first line of the newest service log; 0 when none.
+  // The process id of the service that logged the last registration; 0 when none.
   std::uint32_t ServicePid() const;
   // Waits (10 s at most) until no service holds the single-instance mutex.
   bool WaitForServiceEnd() const;
 
  private:
+  void StartGuard();
+
   testsupport::TempDir mTemp;
   simdesk::DeskBuilder mBuilder;
+  int mGuardPipe = -1;  // the guard acts when this, the only writing end, closes
 };
 
 }  // namespace portcouriertest
