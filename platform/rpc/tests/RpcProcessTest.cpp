@@ -12,7 +12,6 @@
 #include "TestInterface.h"
 #include "rpc/RpcBinding.h"
 #include "rpc/RpcCallContext.h"
-#include "rpc/RpcException.h"
 #include "rpc/RpcStatus.h"
 #include "rpc/WireReader.h"
 #include "rpc/WireWriter.h"
@@ -21,31 +20,12 @@ namespace {
 
 using platform::RpcBinding;
 using platform::RpcCallbacks;
-using platform::RpcException;
 using platform::RpcStatus;
 using platform::WireReader;
 using platform::WireWriter;
+using rpctest::Add;
+using rpctest::CodeOf;
 using rpctest::PeerProcess;
-
-int32_t Add(RpcBinding& binding, int32_t a, int32_t b) {
-  WireWriter request;
-  request.WriteI32(a);
-  request.WriteI32(b);
-  const std::vector<uint8_t> response = binding.Call(rpctest::kAdd, request);
-  WireReader reader(response);
-  const int32_t sum = reader.ReadI32();
-  reader.FinishOrThrow();
-  return sum;
-}
-
-int CodeOf(const std::function<void()>& kCall) {
-  try {
-    kCall();
-  } catch (const RpcException& kError) {
-    return kError.Code();
-  }
-  return RpcStatus::kOk;
-}
 
 class RpcProcessTest : public ::testing::Test {
  protected:

@@ -23,37 +23,21 @@ using platform::ReceiveResult;
 using platform::RpcStatus;
 using platform::WireReader;
 using platform::WireWriter;
+using rpctest::Add;
+using rpctest::AddArguments;
 using rpctest::RawConnection;
-
-std::vector<uint8_t> AddArguments(int32_t a, int32_t b) {
-  WireWriter request;
-  request.WriteI32(a);
-  request.WriteI32(b);
-  return request.Take();
-}
-
-int32_t AddThrough(platform::RpcBinding& binding, int32_t a, int32_t b) {
-  WireWriter request;
-  request.WriteI32(a);
-  request.WriteI32(b);
-  const std::vector<uint8_t> response = binding.Call(rpctest::kAdd, request);
-  WireReader reader(response);
-  const int32_t sum = reader.ReadI32();
-  reader.FinishOrThrow();
-  return sum;
-}
 
 class RpcRobustnessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mServer = std::make_unique<rpctest::ServerThread>("RpcTest", Interface());
     // A client that was connected before the trouble and must keep its service.
-    ASSERT_EQ(AddThrough(mBystander, 1, 1), 2);
+    ASSERT_EQ(Add(mBystander, 1, 1), 2);
   }
   void TearDown() override {
-    EXPECT_EQ(AddThrough(mBystander, 20, 22), 42);
+    EXPECT_EQ(Add(mBystander, 20, 22), 42);
     platform::RpcBinding newcomer("RpcTest");
-    EXPECT_EQ(AddThrough(newcomer, 2, 3), 5);
+    EXPECT_EQ(Add(newcomer, 2, 3), 5);
     mServer.reset();
   }
 
@@ -220,7 +204,7 @@ TEST_F(RpcGatedTest, AClientLeavingMidCallDoesNotStopTheWork) {
   }
   WaitFor(mFinished);
   // Calls go on meanwhile and afterwards (TearDown).
-  EXPECT_EQ(AddThrough(mBystander, 3, 3), 6);
+  EXPECT_EQ(Add(mBystander, 3, 3), 6);
 }
 
 TEST_F(RpcGatedTest, AClientLeavingMidCallbackLosesOnlyItsCallbacks) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "rpc/RpcCallContext.h"
+#include "rpc/RpcException.h"
 #include "rpc/RpcServer.h"
 #include "rpc/RpcStatus.h"
 #include "rpc/WireReader.h"
@@ -78,6 +79,33 @@ platform::RpcInterface MakeTestInterface() {
     return RpcStatus::kOk;
   };
   return interface;
+}
+
+std::vector<uint8_t> AddArguments(int32_t a, int32_t b) {
+  WireWriter request;
+  request.WriteI32(a);
+  request.WriteI32(b);
+  return request.Take();
+}
+
+int32_t Add(platform::RpcBinding& binding, int32_t a, int32_t b) {
+  WireWriter request;
+  request.WriteI32(a);
+  request.WriteI32(b);
+  const std::vector<uint8_t> response = binding.Call(kAdd, request);
+  WireReader reader(response);
+  const int32_t sum = reader.ReadI32();
+  reader.FinishOrThrow();
+  return sum;
+}
+
+int CodeOf(const std::function<void()>& kCall) {
+  try {
+    kCall();
+  } catch (const platform::RpcException& kError) {
+    return kError.Code();
+  }
+  return RpcStatus::kOk;
 }
 
 }  // namespace rpctest

@@ -2,6 +2,11 @@
 
 // The interface the RPC tests serve, in this process or in rpc_test_peer.
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "rpc/RpcBinding.h"
 #include "rpc/RpcInterface.h"
 
 namespace rpctest {
@@ -34,5 +39,12 @@ struct Job {
 static_assert(sizeof(Job) == 28, "a job travels as its 28 bytes");
 
 platform::RpcInterface MakeTestInterface();
+
+// The payload of kAdd.
+std::vector<uint8_t> AddArguments(int32_t a, int32_t b);
+// Client stub of kAdd; throws RpcException as every call does.
+int32_t Add(platform::RpcBinding& binding, int32_t a, int32_t b);
+// The code of the RpcException that kCall throws, or RpcStatus::kOk when it returns.
+int CodeOf(const std::function<void()>& kCall);
 
 }  // namespace rpctest
