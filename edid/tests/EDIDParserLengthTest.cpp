@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EdidSamples.h"
@@ -40,12 +41,16 @@ struct FieldCase {
   const char* name;
   int after;  // the field is decoded when the vector holds more than this many bytes
   std::function<std::string(const EDIDParser&)> read;
+  std::string zero;  // the getter type's empty or zero value
 };
 
 void PrintTo(const FieldCase& kCase, std::ostream* pOut) { *pOut << kCase.name; }
 
-#define FIELD(getter, after) \
-  FieldCase { #getter, after, [](const EDIDParser& kParser) { return Text(kParser.getter()); } }
+#define FIELD(getter, after)                                                        \
+  FieldCase {                                                                       \
+    #getter, after, [](const EDIDParser& kParser) { return Text(kParser.getter()); }, \
+        Text(decltype(std::declval<EDIDParser>().getter()){})                       \
+  }
 
 class ShortInputTest : public ::testing::TestWithParam<FieldCase> {};
 
@@ -61,6 +66,8 @@ TEST_P(ShortInputTest, FieldIsDecodedOnlyWhenReachedAndKeptOtherwise) {
   const std::string kEmpty = field.read(empty);
   const std::string kDecoded = field.read(full);
   const std::string kBefore = field.read(fullBefore);
+  // A new object holds empty texts and zero in every number.
+  EXPECT_EQ(kEmpty, field.zero);
   // The samples must tell the three outcomes apart for this check to mean anything.
   ASSERT_NE(kDecoded, kBefore);
   ASSERT_NE(kDecoded, kEmpty);
