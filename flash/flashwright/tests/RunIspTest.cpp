@@ -109,8 +109,12 @@ TEST_P(DispatchTest, CallsTheExportOfTheActionWithTheBlock) {
   mBlock->bankEraseIndex = 7;
   mBlock->bankEraseCount = 3;
   mBlock->userFlagAddress = 0x1F000;
-  Script("burnplug.script", std::string(c.call) + "=0\n");
-  EXPECT_EQ(Run(4), 0);
+  // The action's export answers a code of its own, and the run returns exactly that.
+  const int answer = 0x100 + c.actionCode;
+  if (*c.call != '\0') {
+    Script("burnplug.script", std::string(c.call) + "=" + std::to_string(answer) + "\n");
+  }
+  EXPECT_EQ(Run(4), *c.call != '\0' ? answer : 0);
 
   const auto calls = PlugInCalls();
   Names expected{"SetIDev", "SetUIFunction"};
