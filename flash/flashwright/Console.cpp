@@ -11,11 +11,4 @@ void Console::Print(const char* pFormat, ...) {
   va_end(args);
 }
 
-void Console::PrintError(const char* pFormat, ...) {
-  va_list args;
-  va_start(args, pFormat);
-  std::vfprintf(mErr, pFormat, args);
-  va_end(args);
-}
-
 }  // namespace flashwright

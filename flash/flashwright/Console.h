@@ -13,7 +13,6 @@ class Console {
   Console(FILE* pOut, FILE* pErr) : mOut(pOut), mErr(pErr) {}
 
   void Print(const char* pFormat, ...) __attribute__((format(printf, 2, 3)));
-  void PrintError(const char* pFormat, ...) __attribute__((format(printf, 2, 3)));
 
   FILE* Out() const { return mOut; }
   FILE* Err() const { return mErr; }
