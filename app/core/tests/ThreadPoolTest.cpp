@@ -36,6 +36,18 @@ class BlockingTask : public CHyperThreadTask {
   std::shared_ptr<std::atomic<int>> mpDestroyed;
 };
 
+// Lets blocking tasks go when a test leaves early, so the pool's end does not wait for ever.
+class ReleaseOnExit {
+ public:
+  explicit ReleaseOnExit(std::vector<std::shared_ptr<BlockingTask>> tasks) : mTasks(std::move(tasks)) {}
+  ~ReleaseOnExit() {
+    for (const auto& kTask : mTasks) kTask->mRelease.store(true);
+  }
+
+ private:
+  std::vector<std::shared_ptr<BlockingTask>> mTasks;
+};
+
 class QuickTask : public CHyperThreadTask {
  public:
   void runTask() override { mRan.store(true); }
@@ -123,10 +135,9 @@ class ThreadPoolTest : public QObject {
     pool->setMaxThreadCount(4);
     CThreadPoolManager manager(pool);
     std::vector<std::shared_ptr<BlockingTask>> tasks;
-    for (int i = 0; i < 3; ++i) {
-      tasks.push_back(std::make_shared<BlockingTask>());
-      manager.addTask(tasks.back());
-    }
+    for (int i = 0; i < 3; ++i) tasks.push_back(std::make_shared<BlockingTask>());
+    const ReleaseOnExit kRelease(tasks);
+    for (const auto& kTask : tasks) manager.addTask(kTask);
     for (const auto& kTask : tasks) QTRY_VERIFY(kTask->mStarted.load());
     manager.stopAll();
     for (const auto& kTask : tasks) QVERIFY(kTask->isStopped());
@@ -143,13 +154,15 @@ class ThreadPoolTest : public QObject {
 
   void endForAnUnknownIndexChangesNothing() {
     auto pool = std::make_shared<CQThreadPoolConnector>();
+    // Room for both tasks, whatever the number of processors this process may use.
+    pool->setMaxThreadCount(2);
     CThreadPoolManager manager(pool);
     auto blocking = std::make_shared<BlockingTask>();
+    const ReleaseOnExit kRelease({blocking});
     manager.addTask(blocking);
     manager.addTask(std::make_shared<StrayIndexTask>());
+    // The stray index was queued before the task's own end, so it has been handled by now.
     QTRY_COMPARE(manager.taskCount(), 1);
-    QTest::qWait(20);
-    QCOMPARE(manager.taskCount(), 1);
     blocking->mRelease.store(true);
     QTRY_COMPARE(manager.taskCount(), 0);
   }
@@ -171,8 +184,10 @@ class ThreadPoolTest : public QObject {
     QVERIFY(!watch.expired());
     QCOMPARE(destroyed->load(), 0);
     if (auto alive = watch.lock()) alive->mRelease.store(true);
-    QTRY_VERIFY(watch.expired());
+    // The weak reference expires before the destructor has run: wait for the destructor.
+    QTRY_VERIFY(destroyed->load() != 0);
     QCOMPARE(destroyed->load(), 1);
+    QVERIFY(watch.expired());
   }
 
   void connectorDestructionWaitsForQueuedTasks() {
