@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -49,7 +50,8 @@ class LanguageManager : public QObject {
   const QString mOrganizationName = QStringLiteral("Lumora");
   const QString mApplicationName = QStringLiteral("Orbiscope");
   QString mCurrentLanguageCode;
-  QTranslator* mpTranslator = nullptr;
+  // Owned by the application object, which may be gone before this process-wide manager.
+  QPointer<QTranslator> mpTranslator;
   QQmlEngine* mpEngine = nullptr;
   const QList<QPair<QString, QString>> mLanguages;
   QString mTranslationFolder = QStringLiteral(":/Resources/translations");

@@ -123,6 +123,14 @@ class LanguageManagerTest : public QObject {
     manager->changeLanguage("zh_TW");
     QCOMPARE(changed.count(), 0);
   }
+
+  // Last: the process-wide manager keeps its translation until the process ends, after the
+  // application object (the translation's parent) is gone; leaving must not crash.
+  void processWideManagerOutlivesTheApplication() {
+    LanguageManager::instance()->changeLanguage("zh_TW");
+    QCOMPARE(LanguageManager::instance()->currentLanguageCode(), QStringLiteral("zh_TW"));
+    QCOMPARE(hello(), QString::fromUtf8("你好"));
+  }
 };
 
 int main(int argc, char** argv) {
