@@ -178,8 +178,9 @@ class ConnectorsTest : public QObject {
     QTemporaryDir dir;
     const QString kPidFile = dir.filePath("pid");
     CQProcessConnector process;
+    // Room for a shell to start on a busy machine; the program itself lasts far longer.
     const QString kOutput = process.runAndReadOutput(
-        "sh", {"-c", QStringLiteral("echo $$ > '%1'; echo early; exec sleep 30").arg(kPidFile)}, 300);
+        "sh", {"-c", QStringLiteral("echo $$ > '%1'; echo early; exec sleep 30").arg(kPidFile)}, 2000);
     QCOMPARE(kOutput, QStringLiteral("early\n"));
     QFile pidFile(kPidFile);
     QVERIFY(pidFile.open(QIODevice::ReadOnly));

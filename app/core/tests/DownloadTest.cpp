@@ -300,13 +300,21 @@ class DownloadTest : public QObject {
   }
 
   void unreachablePortFails() {
+    // A port bound but not listening refuses connections, and no other test can take it.
+    const int kBound = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    QCOMPARE(::bind(kBound, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    QCOMPARE(::getsockname(kBound, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const QString kUrl = QStringLiteral("http://127.0.0.1:%1/x").arg(ntohs(address.sin_port));
     Rig rig;
-    const std::string kUrl = rig.server.Url("/x");
-    rig.server.Stop();
     LogCapture log;
     auto file = rig.target("x");
-    rig.manager.addDownloadTask(std::make_shared<CDownloadTask>(QString::fromStdString(kUrl), file, 1));
+    rig.manager.addDownloadTask(std::make_shared<CDownloadTask>(kUrl, file, 1));
     QTRY_COMPARE(rig.finished.count(), 1);
+    ::close(kBound);
     QCOMPARE(rig.finished.at(0).at(1).toBool(), false);
     QVERIFY(log.contains("runTask : Couldn't connect to server"));
   }
