@@ -28,6 +28,8 @@ packages=(
   # cross-checks
   edid-decode
 )
+# The sign-in tests' provider runs on Node.js; a machine that has its own keeps it.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -36,13 +38,24 @@ for p in "${packages[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  # Through env, so that sudo's cleaned environment still carries the front end and no
+  # package stops to ask a question.
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -qq
-# Through env, so that sudo's cleaned environment still carries the front end and no
-# package stops to ask a question.
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# npm test fixtures, each from its lock file; skipped while the lock file is unchanged.
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+for fixture in "$repo/app/account/tests/oidc"; do
+  stamp="$fixture/node_modules/.orbis-lock-sha256"
+  sum="$(sha256sum "$fixture/package-lock.json" | cut -d' ' -f1)"
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$sum" ] && continue
+  echo "Installing the npm packages of ${fixture#"$repo"/}"
+  (cd "$fixture" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  echo "$sum" >"$stamp"
+done
