@@ -37,7 +37,8 @@ class COAuthController : public QObject {
   Q_PROPERTY(int oauthTimeoutMs READ oauthTimeoutMs WRITE setOauthTimeoutMs NOTIFY authStateChanged)
 
  public:
-  enum COAuthServerMode { Prod = 0, Stage = 1 };
+  // A fixed underlying type: the program start may pass any configured number.
+  enum COAuthServerMode : int { Prod = 0, Stage = 1 };
   Q_ENUM(COAuthServerMode)
 
   static constexpr quint16 kListenerPort = 3000;
