@@ -202,8 +202,8 @@ bool COAuthController::startLoginAttempt(bool loginFlowActive) {
   }
   const QString kUrl = buildAuthorizeUrl();
   if (kUrl.isEmpty()) {
-    // Nothing can come back for this attempt; no listener waits for it.
-    closeListeners();
+    // Nothing can come back for this attempt; the listeners stay only for one still waiting.
+    if (!mOauthFlowActive) closeListeners();
     emit errorOccured(QString::fromLatin1(kSomethingWentWrong), 0);
     return false;
   }

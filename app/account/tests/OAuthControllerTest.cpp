@@ -621,7 +621,15 @@ class OAuthControllerTest : public QObject {
     mpServer->ReleaseStalls();
   }
 
-  void logoutAbortsExchange() {
+  // Logout, or cancelling a newer attempt, drops the exchange in flight without a report;
+  // the next attempt exchanges again.
+  void endingAbortsExchange_data() {
+    QTest::addColumn<bool>("byLogout");
+    QTest::newRow("logout") << true;
+    QTest::newRow("cancel of a newer attempt") << false;
+  }
+  void endingAbortsExchange() {
+    QFETCH(bool, byLogout);
     HttpReply stalled = HttpReply::Json(R"({"access_token":"A"})");
     stalled.stallAfter = 0;
     mpServer->Set("/auth/v1/oidc/token", stalled);
@@ -630,8 +638,13 @@ class OAuthControllerTest : public QObject {
     QSignalSpy tokens(mpController.get(), &COAuthController::tokensReady);
     answerCallback();
     QVERIFY(QTest::qWaitFor([&] { return mpServer->StalledCount() == 1; }, 5000));
-    mpController->logout();
-    // The server sees the aborted request go; a new attempt exchanges again.
+    if (byLogout) {
+      mpController->logout();
+    } else {
+      startAttempt();
+      mpController->cancelAuth();
+    }
+    // The server sees the aborted request go.
     QVERIFY(QTest::qWaitFor([&] { return mpServer->StalledCount() == 0; }, 5000));
     mpServer->Set("/auth/v1/oidc/token", HttpReply::Json(R"({"access_token":"B"})"));
     startAttempt();
@@ -641,6 +654,20 @@ class OAuthControllerTest : public QObject {
     QCOMPARE(tokens.count(), 1);
     QCOMPARE(tokens[0][0].toString(), QString("B"));
     QCOMPARE(errors.count(), 0);
+  }
+
+  void failedRestartKeepsWaitingAttempt() {
+    mpServer->Set("/auth/v1/oidc/token", HttpReply::Json(R"({"access_token":"A"})"));
+    startAttempt();
+    const QString kState = heldState();
+    mpController->setAuthorizationEndpoint(QString());
+    QSignalSpy errors(mpController.get(), &COAuthController::errorOccured);
+    QCOMPARE(mpController->startLoginAttempt(false), false);
+    QCOMPARE(errors.count(), 1);
+    QVERIFY(mpController->oauthFlowActive());
+    QSignalSpy tokens(mpController.get(), &COAuthController::tokensReady);
+    QCOMPARE(sendGet(callbackTarget(kCallback, "c", kIssuerOverride, kState)).status, 200);
+    QVERIFY(tokens.wait(5000));
   }
 
   // --- userinfo ---
