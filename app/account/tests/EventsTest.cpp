@@ -1,5 +1,6 @@
 #include <QDate>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 #include <QThread>
 
@@ -41,6 +42,7 @@ class EventsTest : public QObject {
   void postThatSendsNothing();
   void postFromAnotherThreadIsCarriedToTrackerThread();
   void repeatedUseStartsSessionOnce();
+  void processWideTrackerTakesSettingsFromEnvironment();
 
  private:
   std::unique_ptr<AnalyticsServers> mServers;
@@ -189,6 +191,35 @@ void EventsTest::repeatedUseStartsSessionOnce() {
     }
   }
   QCOMPARE(starts, 1);
+}
+
+void EventsTest::processWideTrackerTakesSettingsFromEnvironment() {
+  const QByteArray kId = "G-ENV0000001";
+  const QByteArray kSecret = "EnvSecret-0123456789abc";
+  qputenv("ORBIS_ANALYTICS_BASE_URL", QByteArray::fromStdString(mServers->collector.BaseUrl()));
+  qputenv("ORBIS_GEOIP_BASE_URL", QByteArray::fromStdString(mServers->geoIp.BaseUrl()));
+  CGA4Tracker* tracker = CGA4Tracker::instance(QStringLiteral("Orbiscope"), QString::fromLatin1(kId),
+                                               QString::fromLatin1(kSecret),
+                                               QStringLiteral("orbis_use_version"));
+  qunsetenv("ORBIS_ANALYTICS_BASE_URL");
+  qunsetenv("ORBIS_GEOIP_BASE_URL");
+  QCOMPARE(CGA4Tracker::instance(QString(), QString(), QString(), QString()), tracker);
+  QVERIFY(AnalyticsServers::waitResolved(*tracker));
+  if (tracker->clientId() == CDeviceIdGenerator::kUnknownDevice) {
+    QSKIP("this machine has no usable network hardware address");
+  }
+
+  // Without a tracker of its own the manager posts through the process-wide one.
+  CGoogleAnalyticsManager manager(std::make_shared<CQDateTimeConnector>(),
+                                  std::make_shared<FixedVersionConnector>());
+  manager.postEvent(CGoogleAnalyticsEnum::ApplicationOpen, {"Editor", "1.0"});
+  QVERIFY(mServers->waitCollected(1));
+  const testsupport::HttpRequest kRequest = mServers->collector.Requests().back();
+  QCOMPARE(toQString(kRequest.query),
+           QStringLiteral("measurement_id=%1&api_secret=%2").arg(QString::fromLatin1(kId), QString::fromLatin1(kSecret)));
+  const QJsonObject kPayload = QJsonDocument::fromJson(QByteArray::fromStdString(kRequest.body)).object();
+  QCOMPARE(kPayload.value(QStringLiteral("client_id")).toString(), tracker->clientId());
+  QCOMPARE(firstEvent(kPayload).value(QStringLiteral("name")).toString(), QStringLiteral("app_open"));
 }
 
 QTEST_GUILESS_MAIN(EventsTest)

@@ -4,9 +4,12 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 #include "../../core/tests/LogCapture.h"
 #include "AccountTestSupport.h"
+#include "CAnalyticsSettings.h"
 #include "CGA4Tracker.h"
 
 namespace {
@@ -71,6 +74,7 @@ class TrackerTest : public QObject {
   void appVersionPattern();
   void commonPattern_data();
   void commonPattern();
+  void settingsFromEnvironment();
 };
 
 void TrackerTest::queuedEventsGoOutInOrderAfterGeoIpWithOneSession() {
@@ -402,6 +406,31 @@ void TrackerTest::commonPattern() {
   QCOMPARE(linesContaining(log, QStringLiteral("Fix           : Remove unmatch characters - format:: \"") +
                                     expected + "\""),
            fixed ? 1 : 0);
+}
+
+void TrackerTest::settingsFromEnvironment() {
+  const char* const kNames[] = {"ORBIS_ANALYTICS_BASE_URL", "ORBIS_GEOIP_BASE_URL",
+                                "ORBIS_GA4_MEASUREMENT_ID", "ORBIS_GA4_API_SECRET"};
+  std::vector<std::unique_ptr<EnvironmentGuard>> guards;
+  for (const char* kName : kNames) {
+    guards.push_back(std::make_unique<EnvironmentGuard>(kName));
+    guards.back()->set(QString(), false);
+  }
+  const CAnalyticsSettings kDefaults = CAnalyticsSettings::fromEnvironment();
+  QVERIFY(QRegularExpression(QStringLiteral("^G-[A-Z0-9]{10}$")).match(kDefaults.measurementId).hasMatch());
+  QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{22}$")).match(kDefaults.apiSecret).hasMatch());
+  QVERIFY(kDefaults.collectionBaseUrl.startsWith(QStringLiteral("https://")));
+  QVERIFY(kDefaults.geoIpBaseUrl.startsWith(QStringLiteral("https://")));
+
+  guards.at(0)->set(QStringLiteral("http://127.0.0.1:1"), true);
+  guards.at(1)->set(QStringLiteral("http://127.0.0.1:2"), true);
+  guards.at(2)->set(QStringLiteral("G-0000000000"), true);
+  guards.at(3)->set(QString(), true);  // set but empty keeps the default
+  const CAnalyticsSettings kSet = CAnalyticsSettings::fromEnvironment();
+  QCOMPARE(kSet.collectionBaseUrl, QStringLiteral("http://127.0.0.1:1"));
+  QCOMPARE(kSet.geoIpBaseUrl, QStringLiteral("http://127.0.0.1:2"));
+  QCOMPARE(kSet.measurementId, QStringLiteral("G-0000000000"));
+  QCOMPARE(kSet.apiSecret, kDefaults.apiSecret);
 }
 
 QTEST_GUILESS_MAIN(TrackerTest)
