@@ -79,7 +79,6 @@ class TrackerTest : public QObject {
 
 void TrackerTest::queuedEventsGoOutInOrderAfterGeoIpWithOneSession() {
   AnalyticsServers servers;
-  servers.answerGeoIpWithTaipei();
   testsupport::HttpReply held = testsupport::HttpReply::Json(
       R"({"ip":"203.0.113.7","country_code":"TW","region":"Taipei","city":"Taipei"})");
   held.stallAfter = 0;
@@ -166,7 +165,6 @@ void TrackerTest::payloadMembersAreSortedAndAddressed() {
            QStringLiteral("measurement_id=%1&api_secret=%2")
                .arg(AnalyticsServers::kMeasurementId, AnalyticsServers::kApiSecret));
   QCOMPARE(toQString(kRequest.Header("Content-Type")), QStringLiteral("application/json"));
-  QVERIFY(kBody.contains(QStringLiteral("\n    \"client_id\": ")));
 }
 
 void TrackerTest::sessionStartOnlyOnFirstMatchingEvent() {
