@@ -129,12 +129,11 @@ Window {
     }
 
     // Back from minimised, the window returns to the state it had before.
-    onVisibilityChanged: function() {
-        const now = mainWindow.visibility
+    onVisibilityChanged: function(now) {
         if (now === Window.Windowed && lastVisibility === Window.Minimized
                 && restoredVisibility === Window.Maximized) {
             lastVisibility = now
-            showMaximized()
+            Qt.callLater(mainWindow.showMaximized)
             return
         }
         if (now === Window.Maximized || now === Window.Windowed)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Window
 import Controller
 
 WindowTestCase {
@@ -205,5 +206,25 @@ WindowTestCase {
         compare(hint.visible, data.disconnected)
         compare(hint.height, 48)
         tryCompare(window.pageListView, "y", data.offset)
+    }
+
+    function test_restoreFromMinimized_data() {
+        return [
+            { tag: "maximized before", maximize: true, expected: Window.Maximized },
+            { tag: "normal before", maximize: false, expected: Window.Windowed }
+        ]
+    }
+
+    function test_restoreFromMinimized(data) {
+        const window = openWindow({})
+        if (data.maximize) {
+            window.showMaximized()
+            tryCompare(window, "visibility", Window.Maximized)
+        }
+        window.showMinimized()
+        tryCompare(window, "visibility", Window.Minimized)
+        window.showNormal()
+        tryCompare(window, "visibility", data.expected)
+        compare(child(window.contentItem, "content").parent.anchors.margins, data.maximize ? 0 : 5)
     }
 }
