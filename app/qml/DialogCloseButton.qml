@@ -16,7 +16,7 @@ AbstractButton {
     contentItem: Image {
         source: ResourcesPath.closeButtonImage
         sourceSize: Qt.size(16, 16)
-        fillMode: Image.PreserveAspectFit
+        fillMode: Image.Pad
         horizontalAlignment: Image.AlignHCenter
         verticalAlignment: Image.AlignVCenter
     }

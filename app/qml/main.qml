@@ -22,6 +22,7 @@ Window {
     // The desktop's available size; the start sizes the window to fit it.
     property size availableDesktopSize: Qt.size(Screen.desktopAvailableWidth, Screen.desktopAvailableHeight)
     property int restoredVisibility: Window.Windowed
+    property int lastVisibility: Window.Windowed
     property alias pageListView: pageListView
     property alias leftPanel: leftPanel
     property alias topArea: topArea
@@ -141,7 +142,6 @@ Window {
         lastVisibility = now
         closeLmAPopups()
     }
-    property int lastVisibility: Window.Windowed
     onWidthChanged: closeLmAPopups()
     onHeightChanged: closeLmAPopups()
     onScreenChanged: closeLmAPopups()
