@@ -25,6 +25,8 @@ packages=(
   xvfb xauth libgl1-mesa-dri libegl1 libglx-mesa0
   # fonts
   fonts-noto-cjk fonts-inter
+  # interface images: PNG rendered from SVG at build time
+  librsvg2-bin
   # cross-checks
   edid-decode
 )
