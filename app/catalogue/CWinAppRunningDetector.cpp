@@ -19,5 +19,5 @@ bool CWinAppRunningDetector::isProcessRunning(const std::wstring& name) {
   const std::string kName = QString::fromStdWString(name).toStdString();
   // An empty name or one with a folder can never be an executable's file name.
   if (kName.empty() || kName.find('/') != std::string::npos) return false;
-  return platform::ProcessList::IsRunning(kName);
+  return platform::ProcessList::IsRunning(kName) || platform::ProcessList::IsRunning(kName + ".exe");
 }

@@ -8,8 +8,9 @@
 class CWinAppRunningDetectorPrivate;
 
 // Reads the running processes from the system's process list. A name matches a process
-// whose executable file name (not the kernel's shortened process name) equals it exactly;
-// executables here carry no extension, so none is appended.
+// whose executable file name (not the kernel's shortened process name) equals it exactly,
+// bare or followed by ".exe": programs here usually carry no extension, while an application
+// installed under its catalogue file name keeps it.
 class CWinAppRunningDetector : public CHyperAppRunningDetector {
  public:
   CWinAppRunningDetector();
