@@ -7,10 +7,13 @@
 #include "CQProcessConnector.h"
 #include "CQSettingConnector.h"
 
-const QString CWindowsApplicationDetector::kNativeUninstallRoot =
-    QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
-const QString CWindowsApplicationDetector::k32BitUninstallRoot =
-    QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+QString CWindowsApplicationDetector::nativeUninstallRoot() {
+  return QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+}
+
+QString CWindowsApplicationDetector::uninstallRoot32() {
+  return QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+}
 
 namespace {
 
@@ -33,9 +36,9 @@ class CWindowsApplicationDetectorPrivate {
   QString mProductCode;
 
   static CQSettingConnector::Format formatOf(const QString& kKey) {
-    if (kKey.startsWith(CWindowsApplicationDetector::kNativeUninstallRoot))
+    if (kKey.startsWith(CWindowsApplicationDetector::nativeUninstallRoot()))
       return CQSettingConnector::Registry64;
-    if (kKey.startsWith(CWindowsApplicationDetector::k32BitUninstallRoot))
+    if (kKey.startsWith(CWindowsApplicationDetector::uninstallRoot32()))
       return CQSettingConnector::Registry32;
     return CQSettingConnector::Native;
   }
@@ -63,8 +66,8 @@ class CWindowsApplicationDetectorPrivate {
 
   // The first root holding kName that counts; true when found.
   bool findUnderRoots(const QString& kName, const QString& kCode) {
-    for (const QString& kRoot : {CWindowsApplicationDetector::kNativeUninstallRoot,
-                                 CWindowsApplicationDetector::k32BitUninstallRoot}) {
+    for (const QString& kRoot : {CWindowsApplicationDetector::nativeUninstallRoot(),
+                                 CWindowsApplicationDetector::uninstallRoot32()}) {
       const QString kKey = kRoot + kSeparator + kName;
       if (hasDisplayVersion(kKey)) {
         mProductCode = kCode;

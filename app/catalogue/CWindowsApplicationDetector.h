@@ -28,8 +28,8 @@ class CWindowsApplicationDetector : public CHyperApplicationDetector {
   // The setting "installer/queryProgram" of Orbiscope's settings; empty switches the query off.
   static QString defaultQueryProgram();
 
-  static const QString kNativeUninstallRoot;
-  static const QString k32BitUninstallRoot;
+  static QString nativeUninstallRoot();
+  static QString uninstallRoot32();
   static constexpr int kQueryTimeoutMs = 10000;
 
  private:
