@@ -82,8 +82,10 @@ struct Road {
     qputenv("ORBIS_DEMO_APPS_ROOT", root.filePath(QStringLiteral("apps")).toUtf8());
     qputenv("TMPDIR", root.filePath(QStringLiteral("tmp")).toUtf8());
     QDir().mkpath(root.filePath(QStringLiteral("tmp")));
+    std::error_code error;
     std::filesystem::copy(ORBIS_SIGNED_DEMO_CATALOGUE, folder().toStdString(),
-                          std::filesystem::copy_options::recursive);
+                          std::filesystem::copy_options::recursive, error);
+    QVERIFY2(!error, error.message().c_str());
     server = std::make_unique<DemoCatalogueServer>(folder().toStdString());
 
     auto detector = std::make_shared<CWindowsApplicationDetector>(std::make_shared<CQSettingConnector>(),
