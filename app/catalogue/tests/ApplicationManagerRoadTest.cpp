@@ -236,6 +236,7 @@ class ApplicationManagerRoadTest : public QObject {
   void downloadRefusals();
   void retryAfterNetworkReturns();
   void uninstallRefusedWithoutInstalledCopy();
+  void failedDownloadIsRetried();
   void downloadFollowsApplicationAcrossReload();
   void forcedUpdateBatch();
   void forcedUpdateBatchWithFailure();
@@ -339,12 +340,20 @@ void ApplicationManagerRoadTest::installRefusedWhileRunning() {
   QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Application is running, skipping installation")));
   QCOMPARE(road.module->downloadApplicationByIndex(road.indexOf(kQuillon)), -2);
   QCOMPARE(road.installerRequests(QStringLiteral("QuillonManager")), kRequests);
-  QStringList names;
   QSignalSpy running(road.module.get(), &CApplicationModule::applicationsRunning);
   QCOMPARE(road.module->checkInstallAll({road.indexOf(kKindlewick), road.indexOf(kQuillon)}), -2);
   QCOMPARE(running.count(), 1);
   QCOMPARE(running.first(), (QList<QVariant>{int(CApplicationModule::InstallAll), QStringList{kQuillon}}));
   QCOMPARE(road.module->checkInstallAll({}), 0);
+  QCOMPARE(running.count(), 1);
+  // Names come in the order of the indexes asked.
+  road.startProcessNamed(QStringLiteral("TintwiseDisplayManager"));
+  QStringList names;
+  QCOMPARE(road.manager->checkApplicationsRunning({road.indexOf(kTintwise), road.indexOf(kQuillon)}, names), -2);
+  QCOMPARE(names, (QStringList{kTintwise, kQuillon}));
+  names.clear();
+  QCOMPARE(road.manager->checkApplicationsRunning({road.indexOf(kQuillon), road.indexOf(kTintwise)}, names), -2);
+  QCOMPARE(names, (QStringList{kQuillon, kTintwise}));
 }
 
 void ApplicationManagerRoadTest::untrustedInstallerNeverStarts_data() {
@@ -435,7 +444,27 @@ void ApplicationManagerRoadTest::uninstallRefusedWithoutInstalledCopy() {
   QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Not installed or no product code")));
   road.module->uninstallApplicationByIndex(road.indexOf(kKindlewick));
   QCOMPARE(road.itemStatus(kKindlewick), int(CApplicationInfoEnum::Install));
+  road.module->openApplicationByIndex(road.indexOf(kKindlewick));
+  QCOMPARE(road.itemStatus(kKindlewick), int(CApplicationInfoEnum::Install));
   QVERIFY(road.analytics->posts().isEmpty());
+}
+
+void ApplicationManagerRoadTest::failedDownloadIsRetried() {
+  Road road;
+  QVERIFY(road.load());
+  const std::string kPath = DemoCatalogueServer::CataloguePath("QuillonManager/QuillonManagerSetup.exe");
+  road.server->Server().Set(kPath, testsupport::HttpReply::Status(500));
+  QSignalSpy failed(road.module.get(), &CApplicationModule::applicationDownloadFailed);
+  QCOMPARE(road.module->downloadApplicationByIndex(road.indexOf(kQuillon)), 0);
+  QTRY_COMPARE(failed.count(), 1);
+  QCOMPARE(road.itemStatus(kQuillon), int(CApplicationInfoEnum::Install));
+  QVERIFY(road.analytics->posts().isEmpty());
+  road.server->Server().Set(kPath, testsupport::HttpReply::File(
+                                       road.catalogueFile(QStringLiteral("QuillonManager/QuillonManagerSetup.exe")).toStdString()));
+  road.module->restartDownloadApplications();
+  QTRY_COMPARE(road.itemStatus(kQuillon), int(CApplicationInfoEnum::Open));
+  QCOMPARE(road.installedVersion(QStringLiteral("QuillonManager")), QStringLiteral("5.1"));
+  QCOMPARE(failed.count(), 1);
 }
 
 void ApplicationManagerRoadTest::downloadFollowsApplicationAcrossReload() {
