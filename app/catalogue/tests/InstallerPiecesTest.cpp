@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -125,6 +126,7 @@ class InstallerPiecesTest : public QObject {
   void signatureCheck_data();
   void signatureCheck();
   void unusableKeyVerifiesNothing();
+  void makerKeyFromSettings();
   void installTask_data();
   void installTask();
   void uninstallTaskReportsResult();
@@ -338,6 +340,21 @@ void InstallerPiecesTest::unusableKeyVerifiesNothing() {
     QVERIFY(!verifier.hasKey());
     QVERIFY(!verifier.verify(kFile));
   }
+}
+
+void InstallerPiecesTest::makerKeyFromSettings() {
+  TestSigningKey maker;
+  const QString kKeyFile = mpFolder->filePath(QStringLiteral("maker.pem"));
+  writeFile(kKeyFile, maker.publicKeyPem());
+  QSettings settings(mpFolder->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+  // Without the setting: the key that signs the demo catalogue.
+  const QByteArray kDemoKey = CEd25519SignatureVerifier::publicKeyFromSettings(settings);
+  QVERIFY(CEd25519SignatureVerifier(kDemoKey).hasKey());
+  QVERIFY(kDemoKey != maker.publicKeyPem());
+  settings.setValue(QStringLiteral("installer/publicKeyFile"), kKeyFile);
+  QCOMPARE(CEd25519SignatureVerifier::publicKeyFromSettings(settings), maker.publicKeyPem());
+  settings.setValue(QStringLiteral("installer/publicKeyFile"), mpFolder->filePath(QStringLiteral("missing.pem")));
+  QVERIFY(CEd25519SignatureVerifier::publicKeyFromSettings(settings).isEmpty());
 }
 
 void InstallerPiecesTest::installTask_data() {
