@@ -228,6 +228,7 @@ class ApplicationManagerRoadTest : public QObject {
   Q_OBJECT
  private slots:
   void statusesAfterDetection();
+  void downloadInstallOpenUninstall_data();
   void downloadInstallOpenUninstall();
   void installRefusedWhileRunning();
   void untrustedInstallerNeverStarts_data();
@@ -273,51 +274,65 @@ void ApplicationManagerRoadTest::statusesAfterDetection() {
   QCOMPARE(road.module->getEachAppsForceUpdateStatus(), int(CApplicationInfoEnum::NoNeedForceUpdate));
 }
 
+void ApplicationManagerRoadTest::downloadInstallOpenUninstall_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("folder");
+  QTest::addColumn<QString>("version");
+  QTest::newRow("Quillon Manager") << kQuillon << "QuillonManager" << "5.1";
+  QTest::newRow("Tintwise Display Manager") << kTintwise << "TintwiseDisplayManager" << "3.2.1";
+  QTest::newRow("Kindlewick Refresh Kit") << kKindlewick << "KindlewickRefreshKit" << "2.0.5";
+  QTest::newRow("Huetrace+, every monitor") << "Huetrace+" << "Huetrace" << "1.4.0";
+}
+
 void ApplicationManagerRoadTest::downloadInstallOpenUninstall() {
+  QFETCH(QString, name);
+  QFETCH(QString, folder);
+  QFETCH(QString, version);
   Road road;
   QVERIFY(road.load());
-  road.stallInstaller(QStringLiteral("QuillonManager"));
-  const int kIndex = road.indexOf(kQuillon);
+  road.stallInstaller(folder);
+  const int kIndex = road.indexOf(name);
   QList<int> trail;
   connect(road.manager.get(), &CApplicationManager::applicationInfoChanged, road.manager.get(), [&](int kChanged) {
     if (kChanged == kIndex) trail.append(road.manager->getApplicationInfo(kIndex)->getItemStatus());
   });
 
   QCOMPARE(road.module->downloadApplicationByIndex(kIndex), 0);
-  QCOMPARE(road.itemStatus(kQuillon), int(CApplicationInfoEnum::Wait));
-  QTRY_COMPARE(road.itemStatus(kQuillon), int(CApplicationInfoEnum::Progress));
-  QVERIFY(road.entry(kQuillon)->getDownloadProgress() >= 0.01);
+  QCOMPARE(road.itemStatus(name), int(CApplicationInfoEnum::Wait));
+  QTRY_COMPARE(road.itemStatus(name), int(CApplicationInfoEnum::Progress));
+  QVERIFY(road.entry(name)->getDownloadProgress() >= 0.01);
   road.server->Server().ReleaseStalls();
-  QTRY_COMPARE(road.itemStatus(kQuillon), int(CApplicationInfoEnum::Open));
+  QTRY_COMPARE(road.itemStatus(name), int(CApplicationInfoEnum::Open));
   QCOMPARE(trail.first(), int(CApplicationInfoEnum::Wait));
   QVERIFY(trail.contains(CApplicationInfoEnum::Progress));
   QCOMPARE(trail.last(), int(CApplicationInfoEnum::Open));
-  QCOMPARE(road.entry(kQuillon)->getCurrentVersion(), QStringLiteral("5.1"));
-  QCOMPARE(road.entry(kQuillon)->getStatus(), int(CApplicationInfoEnum::UpdateToDate));
-  QCOMPARE(road.entry(kQuillon)->getInstalledSupportMonitors(),
-           road.entry(kQuillon)->getLatestSupportMonitors());
+  QCOMPARE(road.entry(name)->getCurrentVersion(), version);
+  QCOMPARE(road.entry(name)->getStatus(), int(CApplicationInfoEnum::UpdateToDate));
+  QCOMPARE(road.entry(name)->getInstalledSupportMonitors(), road.entry(name)->getLatestSupportMonitors());
   QCOMPARE(road.analytics->posts().size(), 1);
   QCOMPARE(road.analytics->posts().first().type, int(CGoogleAnalyticsEnum::ApplicationInstall));
-  QCOMPARE(road.analytics->posts().first().args, (QList<QVariant>{kQuillon, QStringLiteral("5.1")}));
+  QCOMPARE(road.analytics->posts().first().args, (QList<QVariant>{name, version}));
   // The installer and its signature are gone from the temporary folder.
-  QDirIterator left(road.root.filePath(QStringLiteral("tmp")), QDir::Files, QDirIterator::Subdirectories);
-  QVERIFY(!left.hasNext());
+  QVERIFY(!QDirIterator(road.root.filePath(QStringLiteral("tmp")), QDir::Files, QDirIterator::Subdirectories).hasNext());
 
-  road.startedApplications.append(QStringLiteral("QuillonManager.exe"));
+  // Opened, the application is seen running, and no installer may replace it meanwhile.
+  const std::string kExe = QFileInfo(road.entry(name)->getExecutablePath()).fileName().toStdString();
+  road.startedApplications.append(QString::fromStdString(kExe));
   road.module->openApplicationByIndex(kIndex);
-  QTRY_VERIFY(platform::ProcessList::IsRunning("QuillonManager.exe"));
+  QTRY_VERIFY(platform::ProcessList::IsRunning(kExe));
   QCOMPARE(road.postedTypes().last(), int(CGoogleAnalyticsEnum::ApplicationOpen));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Application is running, skipping installation")));
   QCOMPARE(road.module->downloadApplicationByIndex(kIndex), -2);
-  for (const std::uint32_t kPid : platform::ProcessList::FindByName("QuillonManager.exe")) ::kill(pid_t(kPid), SIGTERM);
-  QTRY_VERIFY(!platform::ProcessList::IsRunning("QuillonManager.exe"));
+  for (const std::uint32_t kPid : platform::ProcessList::FindByName(kExe)) ::kill(pid_t(kPid), SIGTERM);
+  QTRY_VERIFY(!platform::ProcessList::IsRunning(kExe));
 
   road.module->uninstallApplicationByIndex(kIndex);
-  QCOMPARE(road.itemStatus(kQuillon), int(CApplicationInfoEnum::Wait));
-  QTRY_COMPARE(road.itemStatus(kQuillon), int(CApplicationInfoEnum::Install));
-  QCOMPARE(road.entry(kQuillon)->getStatus(), int(CApplicationInfoEnum::NotInstalled));
-  QVERIFY(!QFileInfo::exists(road.root.filePath(QStringLiteral("apps/QuillonManager"))));
+  QCOMPARE(road.itemStatus(name), int(CApplicationInfoEnum::Wait));
+  QTRY_COMPARE(road.itemStatus(name), int(CApplicationInfoEnum::Install));
+  QCOMPARE(road.entry(name)->getStatus(), int(CApplicationInfoEnum::NotInstalled));
+  QVERIFY(!QFileInfo::exists(road.root.filePath(QStringLiteral("apps/") + folder)));
   QCOMPARE(road.postedTypes().last(), int(CGoogleAnalyticsEnum::ApplicationDelete));
-  QCOMPARE(road.analytics->posts().last().args, (QList<QVariant>{kQuillon, QStringLiteral("5.1")}));
+  QCOMPARE(road.analytics->posts().last().args, (QList<QVariant>{name, version}));
 }
 
 void ApplicationManagerRoadTest::installRefusedWhileRunning() {
