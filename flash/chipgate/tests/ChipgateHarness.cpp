@@ -43,8 +43,8 @@ ChipgateHarness::ChipgateHarness(const Layout& kLayout, const simdesk::DeskBuild
   mFolder.Copy("libChipgate.so");
   if (!kLayout.spanlink.empty()) mFolder.Copy(kLayout.spanlink, "libSpanlink.so");
   if (!kLayout.bootferry.empty()) mFolder.Copy(kLayout.bootferry, "libBootferry.so");
-  if (kLayout.engine) {
-    mFolder.Copy("libFlashwright.so");
+  if (!kLayout.engine.empty()) mFolder.Copy(kLayout.engine, "libFlashwright.so");
+  if (kLayout.plugIns) {
     mFolder.Copy("libSealcheck.so");
     mFolder.Copy("PlugIn/libBurnplug.so");
     mFolder.Copy("PlugIn/libWirepost.so");

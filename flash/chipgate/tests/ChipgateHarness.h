@@ -45,8 +45,10 @@ class ChipgateHarness {
     // Below BuildBinDir(); empty leaves the file out.
     std::string spanlink = "libSpanlink.so";
     std::string bootferry = "StandInVariants/libBootferryProbe.so";
-    // The engine chain beside Bootferry, for whole firmware writes.
-    bool engine = false;
+    // Copied as libFlashwright.so; empty leaves the engine out.
+    std::string engine;
+    // The engine's plug-ins (signature library, ISP plug-in, USB2-hub plug-in) beside it.
+    bool plugIns = false;
   };
 
   // The desk: hub1 (instance 1, 2109:2817, level 1, port 3) with a monitor and scaler s1
@@ -66,6 +68,8 @@ class ChipgateHarness {
   // Whether the library kName of the folder is mapped into the process.
   bool Loaded(const std::string& kName) const;
   void ScriptProbe(const std::string& kScript) const { mFolder.Write("ORBIS_PROBE_SCRIPT.txt", kScript); }
+  // The requests of the command runner so far.
+  std::string CommandLog() const { return mFolder.Read("ORBIS_COMMAND_LOG.txt"); }
 
  private:
   testsupport::InstallFolder mFolder;
