@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <thread>
 
 #include "desk/HexBytes.h"
 #include "desk/ScalerResponder.h"
@@ -55,10 +56,28 @@ bool ReadFlash(const std::string& kPath, uint64_t offset, uint8_t* pData, size_t
 
 HubBus::HubBus(DeskFile file, std::string hubId) : mFile(std::move(file)), mHubId(std::move(hubId)) {}
 
-DeskStatus HubBus::Transfer(const std::string& kLine, bool counted, const Operation& kOperation) const {
+std::chrono::microseconds HubBus::BusTime(uint32_t kHz, bool read, size_t subAddressBytes, size_t length) {
+  if (kHz == 0) return std::chrono::microseconds(0);
+  const uint64_t bytes = 1 + subAddressBytes + (read ? 1 : 0) + length;
+  return std::chrono::microseconds((bytes * 9 * 1000 + kHz - 1) / kHz);
+}
+
+void HubBus::Wait(uint32_t kHz, bool read, size_t subAddressBytes, size_t length) const {
+  const auto time = BusTime(kHz, read, subAddressBytes, length);
+  if (time.count() == 0) return;
+  if (mWaiter) {
+    mWaiter(time);
+  } else {
+    std::this_thread::sleep_for(time);
+  }
+}
+
+DeskStatus HubBus::Transfer(const std::string& kLine, bool counted, const Operation& kOperation,
+                            uint32_t* pBusKHz) const {
   DeskStatus status = DeskStatus::NoDesk;
   const bool done = mFile.Update(
       [&](Desk& desk, std::vector<std::string>& journal) {
+        if (pBusKHz != nullptr) *pBusKHz = desk.hubBusKHz;
         bool changed = false;
         std::string note;
         Desk::Hub* hub = desk.FindHub(mHubId);
@@ -82,11 +101,13 @@ DeskStatus HubBus::Transfer(const std::string& kLine, bool counted, const Operat
   return done ? status : DeskStatus::NoDesk;
 }
 
-DeskStatus HubBus::Write(uint8_t slave, uint16_t subAddress, const uint8_t* pData, size_t length) const {
+DeskStatus HubBus::Write(uint8_t slave, uint16_t subAddress, const uint8_t* pData, size_t length,
+                         size_t subAddressBytes) const {
   const std::vector<uint8_t> data(pData, pData + length);
   const std::string line = "hub-write " + Hex(slave, 2) + " " + Hex(subAddress, 2) + " " +
                            (slave == kIspDataSlave ? std::to_string(length) : HexBytes::Format(data));
-  return Transfer(line, true, [&](Desk& desk, Desk::Hub& hub, bool& changed, std::string& note) {
+  uint32_t kHz = 0;
+  const DeskStatus status = Transfer(line, true, [&](Desk& desk, Desk::Hub& hub, bool& changed, std::string& note) {
     DeskMonitor* monitor = nullptr;
     Desk::Scaler* scaler = ScalerBehind(desk, hub, &monitor);
     if (scaler == nullptr) return DeskStatus::NoMonitor;
@@ -116,12 +137,16 @@ DeskStatus HubBus::Write(uint8_t slave, uint16_t subAddress, const uint8_t* pDat
                  : DeskStatus::Failed;
     }
     return DeskStatus::NoMonitor;
-  });
+  }, &kHz);
+  Wait(kHz, false, subAddressBytes, length);
+  return status;
 }
 
-DeskStatus HubBus::Read(uint8_t slave, uint16_t subAddress, uint8_t* pData, size_t length) const {
+DeskStatus HubBus::Read(uint8_t slave, uint16_t subAddress, uint8_t* pData, size_t length,
+                        size_t subAddressBytes) const {
   const std::string line = "hub-read " + Hex(slave, 2) + " " + Hex(subAddress, 2) + " " + std::to_string(length);
-  return Transfer(line, true, [&](Desk& desk, Desk::Hub& hub, bool& changed, std::string& note) {
+  uint32_t kHz = 0;
+  const DeskStatus status = Transfer(line, true, [&](Desk& desk, Desk::Hub& hub, bool& changed, std::string& note) {
     DeskMonitor* monitor = nullptr;
     Desk::Scaler* scaler = ScalerBehind(desk, hub, &monitor);
     if (scaler == nullptr) return DeskStatus::NoMonitor;
@@ -139,7 +164,9 @@ DeskStatus HubBus::Read(uint8_t slave, uint16_t subAddress, uint8_t* pData, size
                  : DeskStatus::Failed;
     }
     return DeskStatus::NoMonitor;
-  });
+  }, &kHz);
+  Wait(kHz, true, subAddressBytes, length);
+  return status;
 }
 
 DeskStatus HubBus::ReadVersion(uint16_t& version) const {
