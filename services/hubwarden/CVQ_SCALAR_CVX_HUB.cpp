@@ -51,7 +51,7 @@ std::uint64_t CVQ_SCALAR_CVX_HUB::NowMs() const {
 void CVQ_SCALAR_CVX_HUB::UpdateList() {
   Logger::Write(Line("UpdateList"));
   const std::uint64_t kNow = NowMs();
-  if (kNow - mLastRefreshMs <= mRefreshIntervalMs) {
+  if (mRefreshed && kNow - mLastRefreshMs <= mRefreshIntervalMs) {
     Logger::Write(Line("UpdateList", "Last call is within"), mRefreshIntervalMs, "ms, return");
     return;
   }
@@ -60,6 +60,7 @@ void CVQ_SCALAR_CVX_HUB::UpdateList() {
   mWrapper = std::make_unique<CvnWrapper>(mLoader, mSleeper);
   mDisplays = GetDisplayEDIDInfo();
   mLastRefreshMs = NowMs();
+  mRefreshed = true;
 }
 
 std::vector<HubDisplayRecord> CVQ_SCALAR_CVX_HUB::GetDisplayEDIDInfo() {

@@ -100,6 +100,8 @@ class CVQ_SCALAR_CVX_HUB {
   std::unique_ptr<CvnWrapper> mWrapper;
   std::vector<HubDisplayRecord> mDisplays;
   std::uint64_t mLastRefreshMs = 0;
+  // A clock that starts near 1970 (tests) must not skip the first refresh.
+  bool mRefreshed = false;
   std::mutex mMutex;
 };
 

@@ -19,6 +19,7 @@ void FinishLib() { gFake->Note("FinishLib"); }
 bool CloseDev(HubHandle) { gFake->Note("CloseDev"); return true; }
 HubHandle OpenHub(std::uint32_t instance) {
   gFake->Note("OpenHub " + std::to_string(instance));
+  gFake->openedInstance = instance;
   return gFake->openHub ? HandleOf(instance) : nullptr;
 }
 HubHandle OpenHid(std::uint32_t) { gFake->Note("OpenHid"); return nullptr; }

@@ -40,6 +40,8 @@ struct FakeChipgate {
   std::set<std::string> missing;   // exports the module lacks
   bool startLoad = true, configLog = true, initLib = true, listAllDev = true;
   std::vector<HubDeviceRecord> devices;
+  // The instance of the hub opened last.
+  std::atomic<std::uint32_t> openedInstance{0};
   bool openHub = true;
   int i2cConfigResult = 0, i2cWriteResult = 0, i2cReadResult = 0;
   // The reply to a read of `size` bytes after the last write; zeros when not set.

@@ -1,0 +1,282 @@
+// The display manager: the refresh throttle, the list and its matching, and VCP jobs.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "FakeChipgate.h"
+#include "HubwardenTestSupport.h"
+#include "ScalerReplies.h"
+#include "clock/FakeClock.h"
+#include "common/ServiceResult.h"
+#include "hubwarden/CVQ_SCALAR_CVX_HUB.h"
+
+namespace hubwarden::test {
+namespace {
+
+using services::ServiceResult;
+using std::chrono::milliseconds;
+
+// Scalers behind listed hubs, by hub instance: each answers the first serial-number
+// request with its serial (none when empty) and Get VCP with the value of the last
+// Set VCP it saw once `settle` sets have arrived.
+struct Desk {
+  struct Scaler {
+    std::string serial;
+    int value = 0x20;
+    int maximum = 0x64;
+    bool busy = false;
+    int settle = 1;
+  };
+
+  LogCapture log;
+  FakeChipgate fake;
+  platform::FakeClock clock;
+  std::map<std::uint32_t, Scaler> scalers;
+  std::unique_ptr<CVQ_SCALAR_CVX_HUB> manager;
+
+  Desk() {
+    fake.reply = [this](const Bytes& kWrite, std::size_t size) { return Answer(kWrite, size); };
+    clock.SetWallNow(std::chrono::system_clock::time_point(milliseconds(1'800'000'000'000)));
+  }
+
+  void Attach(std::uint32_t instance, const std::string& kSerial) {
+    fake.devices.push_back(Record(instance, kUsb2HubType));
+    scalers[instance].serial = kSerial;
+  }
+
+  CVQ_SCALAR_CVX_HUB& Manager() {
+    if (!manager) manager = std::make_unique<CVQ_SCALAR_CVX_HUB>(fake.Loader(), clock, clock);
+    return *manager;
+  }
+
+  Bytes Answer(const Bytes& kWrite, std::size_t size) {
+    Scaler& scaler = scalers[fake.openedInstance];
+    if (kWrite.size() >= 2 && kWrite[0] == 0x84 && kWrite[1] == 0xC0) {
+      Bytes reply(size, 0);
+      std::copy(scaler.serial.begin(), scaler.serial.end(), reply.begin() + 4);
+      return reply;
+    }
+    if (kWrite.size() == 4 && kWrite[0] == 0x82 && kWrite[1] == 0x01) {
+      if (scaler.busy) return Bytes{0x6E, 0x80};
+      int sets = 0;
+      int last = scaler.value;
+      for (const Bytes& kEarlier : fake.Writes()) {
+        if (kEarlier.size() == 6 && kEarlier[0] == 0x84 && kEarlier[1] == 0x03) {
+          ++sets;
+          last = kEarlier[3] * 256 + kEarlier[4];
+        }
+      }
+      return VcpReply(kWrite[2], scaler.maximum, sets >= scaler.settle ? last : scaler.value);
+    }
+    return Bytes(size, 0);
+  }
+
+  HubDisplayRecord Key(const std::wstring& kSerial, const std::wstring& kModel = L"") {
+    HubDisplayRecord key;
+    key.modelName = kModel;
+    key.serialNumber = kSerial;
+    return key;
+  }
+};
+
+TEST(DisplayList, NamesEachHubDisplayByItsTrimmedSerial) {
+  Desk desk;
+  desk.Attach(1, "AAAA11112222");
+  desk.Attach(2, "");  // answers no serial-number request
+  desk.fake.devices.push_back(Record(3, 4));
+  const std::vector<HubDisplayRecord> kList = desk.Manager().GetDisplayEDID();
+  ASSERT_EQ(kList.size(), 2u);
+  EXPECT_EQ(kList[0].serialNumber, L"AAAA11112222");
+  EXPECT_EQ(kList[1].serialNumber, L"");
+  EXPECT_TRUE(kList[0].edid.empty());
+  EXPECT_TRUE(kList[0].modelName.empty());
+  EXPECT_TRUE(desk.log.Has("[CVQ_SCALAR_CVX_HUB GetDisplayEDIDInfo] Before trimming, sn = \"AAAA11112222\""));
+  // The display without a serial is named by an empty one.
+  std::string version;
+  desk.Manager().GetHubVersion(desk.Key(L""), version);
+  EXPECT_EQ(desk.fake.openedInstance, 2u);
+}
+
+TEST(DisplayList, WithoutChipgateEveryDisplayOperationFindsNothing) {
+  Desk desk;
+  desk.Attach(1, "AAAA11112222");
+  desk.fake.loadable = false;
+  std::string text;
+  EXPECT_TRUE(desk.Manager().GetDisplayEDID().empty());
+  EXPECT_EQ(desk.Manager().GetCapabilityString(desk.Key(L"AAAA11112222"), text),
+            ServiceResult::kTargetDisplayNotExist);
+  EXPECT_TRUE(desk.log.Has("[CvnWrapper Init] Init failed"));
+}
+
+struct ThrottleCase {
+  const char* name;
+  long long laterMs;  // after the end of the first refresh
+  bool refreshed;
+};
+void PrintTo(const ThrottleCase& kCase, std::ostream* pOut) { *pOut << kCase.name; }
+
+class RefreshThrottle : public ::testing::TestWithParam<ThrottleCase> {};
+
+TEST_P(RefreshThrottle, SkipsWithin500MsAndReloadsChipgateOtherwise) {
+  Desk desk;
+  desk.Attach(1, "AAAA11112222");
+  desk.Manager();
+  // The first refresh replaces the wrapper made before it: two loads, one unload.
+  EXPECT_EQ(desk.fake.CountCalls("load"), 2);
+  EXPECT_EQ(desk.fake.CountCalls("unload"), 1);
+  desk.Attach(2, "BBBB11112222");
+  desk.clock.SetWallNow(desk.clock.WallNow() + milliseconds(GetParam().laterMs));
+  {
+    std::lock_guard<std::mutex> lock(desk.Manager().Mutex());
+    desk.Manager().UpdateList();
+  }
+  EXPECT_EQ(desk.fake.CountCalls("load"), GetParam().refreshed ? 3 : 2);
+  EXPECT_EQ(desk.fake.CountCalls("unload"), GetParam().refreshed ? 2 : 1);
+  EXPECT_EQ(desk.Manager().GetDisplayEDID().size(), GetParam().refreshed ? 2u : 1u);
+  EXPECT_EQ(desk.log.Has("[CVQ_SCALAR_CVX_HUB UpdateList] Last call is within 500 ms, return"),
+            !GetParam().refreshed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, RefreshThrottle,
+                         ::testing::Values(ThrottleCase{"Soon", 200, false}, ThrottleCase{"AtTheLimit", 500, false},
+                                           ThrottleCase{"JustAfter", 501, true}, ThrottleCase{"Later", 600, true},
+                                           ThrottleCase{"ClockSetBack", -1000, true}),
+                         [](const auto& kInfo) { return std::string(kInfo.param.name); });
+
+TEST(Matching, SameSerialGoesToTheLaterDisplayAndModelNamesMustBeEmpty) {
+  Desk desk;
+  desk.Attach(1, "SAME11112222");
+  desk.Attach(2, "SAME11112222");
+  EXPECT_EQ(desk.Manager().GetMatchIndex(desk.Key(L"SAME11112222")), 1);
+  EXPECT_EQ(desk.Manager().GetMatchIndex(desk.Key(L"same11112222")), -1);
+  EXPECT_EQ(desk.Manager().GetMatchIndex(desk.Key(L"SAME11112222", L"ZD5017")), -1);
+  {
+    HubVcpJob job;
+    job.vcpCode = 0x10;
+    EXPECT_EQ(desk.Manager().ProcessVCP(desk.Key(L"SAME11112222"), job), ServiceResult::kOk);
+    EXPECT_EQ(desk.fake.openedInstance, 2u);
+  }
+}
+
+struct VcpCase {
+  const char* name;
+  HubVcpJob job;
+  Desk::Scaler scaler;
+  int result;
+  int value;         // the job's value afterwards
+  int sets;          // Set VCP messages sent
+  int gets;          // Get VCP messages sent
+  std::vector<milliseconds> sleeps;
+  std::vector<std::string> lines;
+};
+void PrintTo(const VcpCase& kCase, std::ostream* pOut) { *pOut << kCase.name; }
+
+HubVcpJob Job(int operation, int value, bool check = false, int retryCount = 0, int retryInterval = 0) {
+  HubVcpJob job;
+  job.operation = operation;
+  job.value = value;
+  job.vcpCode = 0x10;
+  job.checkVcpCode = 0x10;
+  job.check = check;
+  job.retryCount = retryCount;
+  job.retryInterval = retryInterval;
+  return job;
+}
+
+Desk::Scaler Scaler(int settle = 1, bool busy = false) {
+  Desk::Scaler scaler;
+  scaler.serial = "VCP000000001";
+  scaler.settle = settle;
+  scaler.busy = busy;
+  return scaler;
+}
+
+const milliseconds k100(100);
+const milliseconds k50(50);
+
+class Vcp : public ::testing::TestWithParam<VcpCase> {};
+
+TEST_P(Vcp, RunsTheJobWithItsRetries) {
+  Desk desk;
+  desk.Attach(1, "VCP000000001");
+  desk.scalers[1] = GetParam().scaler;
+  desk.Manager();
+  const std::size_t kSleepsBefore = desk.clock.Sleeps().size();
+  const std::size_t kWritesBefore = desk.fake.Writes().size();
+  HubVcpJob job = GetParam().job;
+  EXPECT_EQ(desk.Manager().ProcessVCP(desk.Key(L"VCP000000001"), job), GetParam().result);
+  EXPECT_EQ(job.value, GetParam().value);
+  int sets = 0, gets = 0;
+  const std::vector<Bytes> kWrites = desk.fake.Writes();
+  for (std::size_t i = kWritesBefore; i < kWrites.size(); ++i) {
+    sets += kWrites[i][0] == 0x84 ? 1 : 0;
+    gets += kWrites[i][0] == 0x82 ? 1 : 0;
+  }
+  EXPECT_EQ(sets, GetParam().sets);
+  EXPECT_EQ(gets, GetParam().gets);
+  const std::vector<milliseconds> kAll = desk.clock.Sleeps();
+  EXPECT_EQ(std::vector<milliseconds>(kAll.begin() + static_cast<std::ptrdiff_t>(kSleepsBefore), kAll.end()),
+            GetParam().sleeps);
+  for (const std::string& kLine : GetParam().lines) EXPECT_TRUE(desk.log.Has(kLine)) << kLine;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, Vcp,
+    ::testing::Values(
+        VcpCase{"Get", Job(0, 0), Scaler(), 0, 0x20, 0, 1, {k100}, {}},
+        VcpCase{"GetBusy", Job(0, 5), Scaler(1, true), ServiceResult::kScalerBusy, 5, 0, 1, {k100},
+                {"[CVQ_SCALAR_CVX_HUB ProcessVCP] m_n_err_scaler_busy"}},
+        VcpCase{"Set", Job(1, 0x40), Scaler(), 0, 0x40, 1, 0, {k100}, {}},
+        // Write, wait, read (old value), retry, write, wait, read (new value).
+        VcpCase{"CheckedSetSettlesOnSecondWrite", Job(1, 0x40, true, 3, 50), Scaler(2), 0, 0x40, 2, 2,
+                {k100, k50, k100, k100, k50, k100},
+                {"[CVQ_SCALAR_CVX_HUB ProcessVCP] retry count = 3",
+                 "[CVQ_SCALAR_CVX_HUB ProcessVCP] Value mismatch, got 0x0020 instead",
+                 "[CVQ_SCALAR_CVX_HUB ProcessVCP] Retry attempt true"}},
+        VcpCase{"CheckedSetWithOneTryNeverReadsBack", Job(1, 0x40, true, 1, 50), Scaler(), ServiceResult::kCommandFail,
+                0x40, 1, 0, {k100}, {}},
+        // The display keeps 0x0032, which never equals 0x10032.
+        VcpCase{"CheckedSetOfAWideValue", Job(1, 0x10032, true, 2, 0), Scaler(), ServiceResult::kCommandFail,
+                0x10032, 2, 1, {k100, k100, k100},
+                {"[CVQ_SCALAR_CVX_HUB ProcessVCP] Value mismatch, got 0x0032 instead"}}),
+    [](const auto& kInfo) { return std::string(kInfo.param.name); });
+
+TEST(Vcp, UnknownDisplayAndFailedTransfer) {
+  Desk desk;
+  desk.Attach(1, "VCP000000001");
+  HubVcpJob job = Job(0, 0);
+  EXPECT_EQ(desk.Manager().ProcessVCP(desk.Key(L"OTHER0000001"), job), ServiceResult::kTargetDisplayNotExist);
+  EXPECT_TRUE(desk.log.Has("[CVQ_SCALAR_CVX_HUB ProcessVCP] m_n_err_target_display_not_exist"));
+  desk.fake.i2cWriteResult = 1;
+  EXPECT_EQ(desk.Manager().ProcessVCP(desk.Key(L"VCP000000001"), job), ServiceResult::kCommandFail);
+  job = Job(1, 3);
+  EXPECT_EQ(desk.Manager().ProcessVCP(desk.Key(L"VCP000000001"), job), ServiceResult::kCommandFail);
+  EXPECT_EQ(desk.log.Count("[CVQ_SCALAR_CVX_HUB ProcessVCP] m_n_err_command_fail"), 2);
+}
+
+TEST(RawCommands, BusyAndFailuresMapToServiceCodes) {
+  Desk desk;
+  desk.Attach(1, "RAW000000001");
+  desk.Manager();
+  Bytes reply(6, 0);
+  desk.fake.reply = [](const Bytes&, std::size_t) { return Bytes{0x6E, 0x80}; };
+  EXPECT_EQ(desk.Manager().WriteAndReadArray(desk.Key(L"RAW000000001"), {0x82, 0x91, 0x05}, reply, 100),
+            ServiceResult::kScalerBusy);
+  desk.fake.reply = [](const Bytes&, std::size_t size) { return Bytes(size, 0x11); };
+  EXPECT_EQ(desk.Manager().WriteAndReadArray(desk.Key(L"RAW000000001"), {0x82, 0x91, 0x05}, reply, 100),
+            ServiceResult::kCommandFail);
+  EXPECT_EQ(desk.Manager().WriteArray(desk.Key(L"RAW000000001"), {0x82, 0x90, 0x05}, 100), ServiceResult::kOk);
+  EXPECT_EQ(desk.Manager().WriteArray(desk.Key(L"NOPE00000001"), {0x82, 0x90, 0x05}, 100),
+            ServiceResult::kTargetDisplayNotExist);
+  desk.fake.i2cWriteResult = 1;
+  EXPECT_EQ(desk.Manager().WriteArray(desk.Key(L"RAW000000001"), {0x82, 0x90, 0x05}, 100),
+            ServiceResult::kCommandFail);
+  EXPECT_TRUE(desk.log.Has("[CVQ_SCALAR_CVX_HUB WriteAndReadArray] m_n_err_scaler_busy"));
+  EXPECT_TRUE(desk.log.Has("[CVQ_SCALAR_CVX_HUB WriteAndReadArray] m_n_err_command_fail"));
+  EXPECT_TRUE(desk.log.Has("[CVQ_SCALAR_CVX_HUB WriteArray] m_n_err_target_display_not_exist"));
+  EXPECT_TRUE(desk.log.Has("[CVQ_SCALAR_CVX_HUB WriteArray] m_n_err_command_fail"));
+}
+
+}  // namespace
+}  // namespace hubwarden::test
