@@ -2,12 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
-#include "FakeChipgate.h"
-#include "HubwardenTestSupport.h"
-#include "ScalerReplies.h"
-#include "clock/FakeClock.h"
+#include "ScriptedDesk.h"
 #include "common/ServiceResult.h"
 #include "hubwarden/CVQ_SCALAR_CVX_HUB.h"
 
@@ -16,69 +11,6 @@ namespace {
 
 using services::ServiceResult;
 using std::chrono::milliseconds;
-
-// Scalers behind listed hubs, by hub instance: each answers the first serial-number
-// request with its serial (none when empty) and Get VCP with the value of the last
-// Set VCP it saw once `settle` sets have arrived.
-struct Desk {
-  struct Scaler {
-    std::string serial;
-    int value = 0x20;
-    int maximum = 0x64;
-    bool busy = false;
-    int settle = 1;
-  };
-
-  LogCapture log;
-  FakeChipgate fake;
-  platform::FakeClock clock;
-  std::map<std::uint32_t, Scaler> scalers;
-  std::unique_ptr<CVQ_SCALAR_CVX_HUB> manager;
-
-  Desk() {
-    fake.reply = [this](const Bytes& kWrite, std::size_t size) { return Answer(kWrite, size); };
-    clock.SetWallNow(std::chrono::system_clock::time_point(milliseconds(1'800'000'000'000)));
-  }
-
-  void Attach(std::uint32_t instance, const std::string& kSerial) {
-    fake.devices.push_back(Record(instance, kUsb2HubType));
-    scalers[instance].serial = kSerial;
-  }
-
-  CVQ_SCALAR_CVX_HUB& Manager() {
-    if (!manager) manager = std::make_unique<CVQ_SCALAR_CVX_HUB>(fake.Loader(), clock, clock);
-    return *manager;
-  }
-
-  Bytes Answer(const Bytes& kWrite, std::size_t size) {
-    Scaler& scaler = scalers[fake.openedInstance];
-    if (kWrite.size() >= 2 && kWrite[0] == 0x84 && kWrite[1] == 0xC0) {
-      Bytes reply(size, 0);
-      std::copy(scaler.serial.begin(), scaler.serial.end(), reply.begin() + 4);
-      return reply;
-    }
-    if (kWrite.size() == 4 && kWrite[0] == 0x82 && kWrite[1] == 0x01) {
-      if (scaler.busy) return Bytes{0x6E, 0x80};
-      int sets = 0;
-      int last = scaler.value;
-      for (const Bytes& kEarlier : fake.Writes()) {
-        if (kEarlier.size() == 6 && kEarlier[0] == 0x84 && kEarlier[1] == 0x03) {
-          ++sets;
-          last = kEarlier[3] * 256 + kEarlier[4];
-        }
-      }
-      return VcpReply(kWrite[2], scaler.maximum, sets >= scaler.settle ? last : scaler.value);
-    }
-    return Bytes(size, 0);
-  }
-
-  HubDisplayRecord Key(const std::wstring& kSerial, const std::wstring& kModel = L"") {
-    HubDisplayRecord key;
-    key.modelName = kModel;
-    key.serialNumber = kSerial;
-    return key;
-  }
-};
 
 TEST(DisplayList, NamesEachHubDisplayByItsTrimmedSerial) {
   Desk desk;
@@ -202,7 +134,7 @@ TEST_P(Vcp, RunsTheJobWithItsRetries) {
   desk.Attach(1, "VCP000000001");
   desk.scalers[1] = GetParam().scaler;
   desk.Manager();
-  const std::size_t kSleepsBefore = desk.clock.Sleeps().size();
+  const std::size_t kSleepsBefore = desk.sleeper.Sleeps().size();
   const std::size_t kWritesBefore = desk.fake.Writes().size();
   HubVcpJob job = GetParam().job;
   EXPECT_EQ(desk.Manager().ProcessVCP(desk.Key(L"VCP000000001"), job), GetParam().result);
@@ -215,7 +147,7 @@ TEST_P(Vcp, RunsTheJobWithItsRetries) {
   }
   EXPECT_EQ(sets, GetParam().sets);
   EXPECT_EQ(gets, GetParam().gets);
-  const std::vector<milliseconds> kAll = desk.clock.Sleeps();
+  const std::vector<milliseconds> kAll = desk.sleeper.Sleeps();
   EXPECT_EQ(std::vector<milliseconds>(kAll.begin() + static_cast<std::ptrdiff_t>(kSleepsBefore), kAll.end()),
             GetParam().sleeps);
   for (const std::string& kLine : GetParam().lines) EXPECT_TRUE(desk.log.Has(kLine)) << kLine;
