@@ -10,36 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "hubwarden/HubDeviceRecord.h"
+#include "chipgate/ChipgateApi.h"
 
 namespace hubwarden {
-
-using HubHandle = void*;
-using ProgressFunction = void (*)(int percent);
-
-// Chipgate's exports as this service calls them ("bool" results count by their low byte).
-namespace chipgate {
-using StartLoad = bool (*)();
-using FinishLib = void (*)();
-using CloseDev = bool (*)(HubHandle);
-using OpenHub = HubHandle (*)(std::uint32_t);
-using OpenHid = HubHandle (*)(std::uint32_t);
-using ListAllDev = bool (*)(HubDeviceRecord**, std::uint32_t*);
-using FreeList = void (*)(HubDeviceRecord*);
-using UpdateDev = bool (*)(HubHandle, const char*, ProgressFunction);
-using SetLog = bool (*)(std::intptr_t);
-using ConfigLog = bool (*)(std::intptr_t, std::intptr_t);
-using InitLib = bool (*)();
-using UnInitLib = void (*)();
-using IsDevInst = bool (*)(int);
-using I2CConfig = int (*)(HubHandle, std::uint8_t, std::uint8_t, std::uint8_t);
-using I2CWrite = int (*)(HubHandle, std::uint16_t, const std::uint8_t*, std::uint16_t);
-using I2CRead = int (*)(HubHandle, std::uint16_t, std::uint8_t*, std::uint16_t);
-using ReadBinVersion = void (*)();  // bound, never called
-using ReadDevVersion = bool (*)(HubHandle, std::uint16_t*);
-using UpdateUser = int (*)(const char16_t*, ProgressFunction, std::uint32_t, UserFlagDescriptor,
-                           std::uint32_t, std::uint8_t, std::uint32_t, HubDeviceRecord);
-}  // namespace chipgate
 
 class ChipgateModule {
  public:

@@ -16,6 +16,9 @@ using services::Logger;
 
 namespace {
 
+// The most flag bytes a scaler write accepts.
+constexpr std::size_t kMaxUserFlagBytes = 16;
+
 // The progress value of the running scaler and hub update; null while none runs.
 std::atomic<std::atomic<float>*> gScalerProgress{nullptr};
 std::atomic<std::atomic<float>*> gHubProgress{nullptr};
@@ -136,14 +139,14 @@ int CvnWrapper::GetDeviceNum() {
   Logger::Write("[CvnWrapper GetDeviceNum]");
   mDevices.clear();
   if (!mLoaded) return 0;
-  HubDeviceRecord* pList = nullptr;
+  HubDevInfo* pList = nullptr;
   std::uint32_t count = 0;
   if (!mExports.listAllDev(&pList, &count)) {
     Logger::Write("[CvnWrapper GetDeviceNum] ListAllDev failed");
     return 0;
   }
   for (std::uint32_t i = 0; pList && i < count; ++i) {
-    if (pList[i].Type() == kUsb2HubType) mDevices.push_back(pList[i]);
+    if (pList[i].type == U2Hub) mDevices.push_back(pList[i]);
   }
   mExports.freeList(pList);
   Logger::Write("[CvnWrapper GetDeviceNum] device num =", mDevices.size());
@@ -157,7 +160,7 @@ bool CvnWrapper::OpenDevice(int index) {
     Logger::Write("[CvnWrapper OpenDevice] Index out of range");
     return false;
   }
-  mHub = mExports.openHub(mDevices[static_cast<std::size_t>(index)].Instance());
+  mHub = mExports.openHub(mDevices[static_cast<std::size_t>(index)].dwInstance);
   if (!mHub) {
     Logger::Write("[CvnWrapper OpenDevice] OpenHub failed");
     return false;
@@ -168,7 +171,7 @@ bool CvnWrapper::OpenDevice(int index) {
 void CvnWrapper::CloseDevice() {
   Logger::Write("[CvnWrapper CloseDevice]");
   if (mLoaded && mHub) mExports.closeDev(mHub);
-  mHub = nullptr;
+  mHub = 0;
 }
 
 bool CvnWrapper::UpdateScaler(int index, const std::string& kFile, std::uint32_t wpAddr,
@@ -193,7 +196,7 @@ bool CvnWrapper::UpdateScaler(int index, const std::string& kFile, std::uint32_t
   }
   gScalerProgress.store(pProgress);
   const std::u16string kPath = IsValidUtf8(kFile) ? platform::Utf8ToUtf16(kFile) : std::u16string();
-  UserFlagDescriptor flag;
+  UserFlagDesc flag{};
   flag.flagAddr = userFlagAddr;
   flag.flagLen = static_cast<std::uint8_t>(kUserFlagData.size());
   flag.flagData = kUserFlagData.empty() ? nullptr : kUserFlagData.data();

@@ -14,7 +14,7 @@
 
 #include "hubwarden/ChipgateModule.h"
 #include "hubwarden/DdcFraming.h"
-#include "hubwarden/HubDeviceRecord.h"
+#include "chipgate/ChipgateApi.h"
 
 namespace platform {
 class Sleeper;
@@ -56,25 +56,25 @@ class CvnWrapper {
 
  private:
   struct Exports {
-    chipgate::StartLoad startLoad = nullptr;
-    chipgate::FinishLib finishLib = nullptr;
-    chipgate::CloseDev closeDev = nullptr;
-    chipgate::OpenHub openHub = nullptr;
-    chipgate::OpenHid openHid = nullptr;
-    chipgate::ListAllDev listAllDev = nullptr;
-    chipgate::FreeList freeList = nullptr;
-    chipgate::UpdateDev updateDev = nullptr;
-    chipgate::SetLog setLog = nullptr;
-    chipgate::ConfigLog configLog = nullptr;
-    chipgate::InitLib initLib = nullptr;
-    chipgate::UnInitLib unInitLib = nullptr;
-    chipgate::IsDevInst isDevInst = nullptr;
-    chipgate::I2CConfig i2cConfig = nullptr;
-    chipgate::I2CWrite i2cWrite = nullptr;
-    chipgate::I2CRead i2cRead = nullptr;
-    chipgate::ReadBinVersion readBinVersion = nullptr;
-    chipgate::ReadDevVersion readDevVersion = nullptr;
-    chipgate::UpdateUser updateUser = nullptr;
+    StartLoadFn startLoad = nullptr;
+    FinishLibFn finishLib = nullptr;
+    CloseDevFn closeDev = nullptr;
+    OpenHubFn openHub = nullptr;
+    OpenHidFn openHid = nullptr;
+    ListAllDevFn listAllDev = nullptr;
+    FreeListFn freeList = nullptr;
+    UpdateDevFn updateDev = nullptr;
+    SetLogFn setLog = nullptr;
+    ConfigLogFn configLog = nullptr;
+    InitLibFn initLib = nullptr;
+    UnInitLibFn unInitLib = nullptr;
+    IsDevInstFn isDevInst = nullptr;
+    I2CConfigFn i2cConfig = nullptr;
+    I2CWriteFn i2cWrite = nullptr;
+    I2CReadFn i2cRead = nullptr;
+    ReadBinVersionFn readBinVersion = nullptr;
+    ReadDevVersionFn readDevVersion = nullptr;
+    UpdateUserFn updateUser = nullptr;
   };
 
   bool Start(const ChipgateLoader& kLoader);
@@ -87,8 +87,8 @@ class CvnWrapper {
   bool mLoaded = false;
   std::unique_ptr<ChipgateModule> mModule;
   Exports mExports;
-  HubHandle mHub = nullptr;
-  std::vector<HubDeviceRecord> mDevices;
+  HubHandle mHub = 0;
+  std::vector<HubDevInfo> mDevices;
 };
 
 }  // namespace hubwarden

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ListCase {
   const char* name;
-  std::vector<HubDeviceRecord> devices;
+  std::vector<HubDevInfo> devices;
   std::vector<std::uint32_t> kept;  // instances, in order
 };
 void PrintTo(const ListCase& kCase, std::ostream* pOut) { *pOut << kCase.name; }

@@ -10,9 +10,7 @@ namespace {
 FakeChipgate* gFake = nullptr;
 int gHandleBase = 0x1000;
 
-HubHandle HandleOf(std::uint32_t instance) {
-  return reinterpret_cast<HubHandle>(static_cast<std::uintptr_t>(gHandleBase + instance));
-}
+HubHandle HandleOf(std::uint32_t instance) { return static_cast<HubHandle>(gHandleBase + instance); }
 
 bool StartLoad() { gFake->Note("StartLoad"); return gFake->startLoad; }
 void FinishLib() { gFake->Note("FinishLib"); }
@@ -20,10 +18,10 @@ bool CloseDev(HubHandle) { gFake->Note("CloseDev"); return true; }
 HubHandle OpenHub(std::uint32_t instance) {
   gFake->Note("OpenHub " + std::to_string(instance));
   gFake->openedInstance = instance;
-  return gFake->openHub ? HandleOf(instance) : nullptr;
+  return gFake->openHub ? HandleOf(instance) : 0;
 }
-HubHandle OpenHid(std::uint32_t) { gFake->Note("OpenHid"); return nullptr; }
-bool ListAllDev(HubDeviceRecord** ppList, std::uint32_t* pCount) {
+HubHandle OpenHid(std::uint32_t) { gFake->Note("OpenHid"); return 0; }
+bool ListAllDev(HubDevInfo** ppList, std::uint32_t* pCount) {
   gFake->Note("ListAllDev");
   if (!gFake->listAllDev) return false;
   gFake->listed = gFake->devices;
@@ -31,10 +29,11 @@ bool ListAllDev(HubDeviceRecord** ppList, std::uint32_t* pCount) {
   *pCount = static_cast<std::uint32_t>(gFake->listed.size());
   return true;
 }
-void FreeList(HubDeviceRecord* pList) {
+bool FreeList(HubDevInfo* pList) {
   gFake->Note(pList == gFake->listed.data() ? "FreeList" : "FreeList foreign");
+  return true;
 }
-bool UpdateDev(HubHandle, const char* kPath, ProgressFunction progress) {
+bool UpdateDev(HubHandle, const char* kPath, HubProgressFn progress) {
   gFake->Note("UpdateDev");
   gFake->lastHubPath = kPath;
   for (int percent : gFake->updatePercents) progress(percent);
@@ -47,7 +46,7 @@ bool ConfigLog(std::intptr_t a, std::intptr_t b) {
   return gFake->configLog;
 }
 bool InitLib() { gFake->Note("InitLib"); return gFake->initLib; }
-void UnInitLib() { gFake->Note("UnInitLib"); }
+bool UnInitLib() { gFake->Note("UnInitLib"); return true; }
 bool IsDevInst(int) { gFake->Note("IsDevInst"); return true; }
 int I2CConfig(HubHandle, std::uint8_t slave, std::uint8_t mode, std::uint8_t speed) {
   gFake->Note("I2CConfig " + std::to_string(slave) + " " + std::to_string(mode) + " " +
@@ -75,15 +74,15 @@ int I2CRead(HubHandle, std::uint16_t sub, std::uint8_t* pData, std::uint16_t len
   std::copy(answer.begin(), answer.end(), pData);
   return 0;
 }
-void ReadBinVersion() { gFake->Note("ReadBinVersion"); }
+bool ReadBinVersion(const char*, std::uint16_t*) { gFake->Note("ReadBinVersion"); return false; }
 bool ReadDevVersion(HubHandle, std::uint16_t* pVersion) {
   gFake->Note("ReadDevVersion");
   if (!gFake->readDevVersion) return false;
   *pVersion = gFake->devVersion;
   return true;
 }
-int UpdateUser(const char16_t* kPath, ProgressFunction progress, std::uint32_t bank, UserFlagDescriptor flag,
-               std::uint32_t wp, std::uint8_t bit, std::uint32_t pp, HubDeviceRecord device) {
+int UpdateUser(const char16_t* kPath, HubProgressFn progress, std::uint32_t bank, UserFlagDesc flag,
+               std::uint32_t wp, std::uint8_t bit, std::uint32_t pp, HubDevInfo device) {
   gFake->Note("UpdateUser");
   gFake->lastPath = kPath;
   gFake->lastBank = bank;
@@ -92,7 +91,7 @@ int UpdateUser(const char16_t* kPath, ProgressFunction progress, std::uint32_t b
   gFake->lastWp = wp;
   gFake->lastControlBit = bit;
   gFake->lastPp = pp;
-  gFake->lastDeviceInstance = device.Instance();
+  gFake->lastDeviceInstance = device.dwInstance;
   for (int percent : gFake->updatePercents) progress(percent);
   gFake->Hold();
   return gFake->updateUserResult;
@@ -129,10 +128,10 @@ class FakeModule final : public ChipgateModule {
 
 }  // namespace
 
-HubDeviceRecord Record(std::uint32_t instance, std::uint32_t type) {
-  HubDeviceRecord record;
-  record.SetWord(kInstanceOffset, instance);
-  record.SetWord(kTypeOffset, type);
+HubDevInfo Record(std::uint32_t instance, std::uint32_t type) {
+  HubDevInfo record{};
+  record.dwInstance = instance;
+  record.type = type;
   return record;
 }
 

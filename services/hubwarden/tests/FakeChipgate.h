@@ -16,11 +16,10 @@
 
 #include "hubwarden/ChipgateModule.h"
 #include "hubwarden/DdcFraming.h"
-#include "hubwarden/HubDeviceRecord.h"
 
 namespace hubwarden::test {
 
-HubDeviceRecord Record(std::uint32_t instance, std::uint32_t type);
+HubDevInfo Record(std::uint32_t instance, std::uint32_t type);
 
 struct FakeChipgate {
   FakeChipgate();
@@ -39,7 +38,7 @@ struct FakeChipgate {
   bool loadable = true;
   std::set<std::string> missing;   // exports the module lacks
   bool startLoad = true, configLog = true, initLib = true, listAllDev = true;
-  std::vector<HubDeviceRecord> devices;
+  std::vector<HubDevInfo> devices;
   // The instance of the hub opened last.
   std::atomic<std::uint32_t> openedInstance{0};
   bool openHub = true;
@@ -73,7 +72,7 @@ struct FakeChipgate {
   std::condition_variable changed;
   std::vector<std::string> calls;
   std::vector<Bytes> writes;
-  std::vector<HubDeviceRecord> listed;
+  std::vector<HubDevInfo> listed;
   bool updating = false;
   bool released = false;
 };

@@ -88,7 +88,7 @@ struct Desk {
   }
 
   void Attach(std::uint32_t instance, const std::string& kSerial) {
-    fake.devices.push_back(Record(instance, kUsb2HubType));
+    fake.devices.push_back(Record(instance, U2Hub));
     scalers[instance].serial = kSerial;
   }
 
