@@ -1,10 +1,10 @@
 #include "portcourier/PortcourierImpl.h"
 
-#include "common/IpcVcpJob.h"
 #include "module/ModuleFolder.h"
 #include "portwarden/PortwardenWire.h"
 #include "rpc/WireReader.h"
 #include "rpc/WireWriter.h"
+#include "servicelink/DisplayCalls.h"
 
 namespace {
 
@@ -41,48 +41,14 @@ PortcourierImpl::~PortcourierImpl() {
 int PortcourierImpl::GetAllDisplayEDID(std::vector<Portcourier::DisplayEDIDInfo>& displays) {
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
-  displays.clear();
-  return ServiceClient::Guarded("GetAllDisplayEDID", [&] {
-    WireWriter request;
-    request.WriteI32(mClient.Id());
-    const std::vector<std::uint8_t> kResponse = mClient.Call(portwarden::kIpcGetAllDisplayEDID, request);
-    WireReader reader(kResponse);
-    const std::int32_t kResult = reader.ReadI32();
-    const std::size_t kCount = reader.ReadCount(3);
-    std::vector<Portcourier::DisplayEDIDInfo> list(kCount);
-    for (auto& display : list) {
-      if (reader.ReadPresence()) {
-        const std::vector<std::uint8_t> kEdid = reader.ReadByteBuffer();
-        display.edid.assign(kEdid.begin(), kEdid.end());
-      }
-    }
-    for (auto& display : list) {
-      if (reader.ReadPresence()) display.modelName = servicelink::UpToNul(reader.ReadWideBuffer());
-    }
-    for (auto& display : list) {
-      if (reader.ReadPresence()) display.serialNumber = servicelink::UpToNul(reader.ReadWideBuffer());
-    }
-    reader.FinishOrThrow();
-    if (kResult == 0) displays = std::move(list);
-    return kResult;
-  });
+  return servicelink::GetAllDisplays(mClient, "GetAllDisplayEDID", portwarden::kIpcGetAllDisplayEDID, displays);
 }
 
 int PortcourierImpl::GetCapabilityString(const Portcourier::DisplayEDIDInfo& kDisplay, std::string& text) {
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
-  return ServiceClient::Guarded("GetCapabilityString", [&] {
-    const std::vector<std::uint8_t> kResponse =
-        mClient.Call(portwarden::kIpcGetCapabilityString, DisplayRequest(mClient.Id(), kDisplay));
-    WireReader reader(kResponse);
-    const std::int32_t kResult = reader.ReadI32();
-    std::vector<std::uint8_t> bytes;
-    const bool kPresent = reader.ReadPresence();
-    if (kPresent) bytes = reader.ReadByteBuffer();
-    reader.FinishOrThrow();
-    if (kResult == 0 && kPresent) text.assign(bytes.begin(), bytes.end());
-    return kResult;
-  });
+  return servicelink::GetDisplayText(mClient, "GetCapabilityString", portwarden::kIpcGetCapabilityString,
+                                     DisplayRequest(mClient.Id(), kDisplay), text);
 }
 
 int PortcourierImpl::GetMonitorRotationByOSApi(const Portcourier::DisplayEDIDInfo& kDisplay,
@@ -105,68 +71,27 @@ int PortcourierImpl::GetMonitorRotationByOSApi(const Portcourier::DisplayEDIDInf
 int PortcourierImpl::ProcessVCP(const Portcourier::DisplayEDIDInfo& kDisplay, Portcourier::JobData& job) {
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
-  return ServiceClient::Guarded("ProcessVCP", [&] {
-    services::IpcVcpJob record;
-    record.reserved = 0;
-    record.operation = job.operation;
-    record.value = job.value;
-    record.maximum = job.maximum;
-    record.retryInterval = job.retryInterval;
-    record.retryCount = job.retryCount;
-    record.vcpCode = job.vcpCode;
-    record.checkVcpCode = job.checkVcpCode;
-    record.check = job.check ? 1 : 0;
-    WireWriter request = DisplayRequest(mClient.Id(), kDisplay);
-    request.WritePresence(true);
-    request.WriteRecord(record);
-    const std::vector<std::uint8_t> kResponse = mClient.Call(portwarden::kIpcProcessVCP, request);
-    WireReader reader(kResponse);
-    const std::int32_t kResult = reader.ReadI32();
-    const bool kPresent = reader.ReadPresence();
-    if (kPresent) reader.ReadRecord(&record);
-    reader.FinishOrThrow();
-    if (kPresent) {
-      job.operation = record.operation;
-      job.value = record.value;
-      job.maximum = record.maximum;
-      job.retryInterval = record.retryInterval;
-      job.retryCount = record.retryCount;
-      job.vcpCode = record.vcpCode;
-      job.checkVcpCode = record.checkVcpCode;
-      job.check = record.check != 0;
-    }
-    return kResult;
-  });
+  return servicelink::ProcessVcpJob(mClient, "ProcessVCP", portwarden::kIpcProcessVCP,
+                                    DisplayRequest(mClient.Id(), kDisplay), job);
 }
 
 int PortcourierImpl::SetMonitorRotationByOSApi(const Portcourier::DisplayEDIDInfo& kDisplay,
                                                Portcourier::RotationAngle angle) {
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
-  return ServiceClient::Guarded("SetMonitorRotationByOSApi", [&] {
-    WireWriter request = DisplayRequest(mClient.Id(), kDisplay);
-    request.WriteI32(static_cast<std::int32_t>(angle));
-    const std::vector<std::uint8_t> kResponse = mClient.Call(portwarden::kIpcSetMonitorRotationByOSApi, request);
-    WireReader reader(kResponse);
-    const std::int32_t kResult = reader.ReadI32();
-    reader.FinishOrThrow();
-    return kResult;
-  });
+  WireWriter request = DisplayRequest(mClient.Id(), kDisplay);
+  request.WriteI32(static_cast<std::int32_t>(angle));
+  return servicelink::CallForResult(mClient, "SetMonitorRotationByOSApi", portwarden::kIpcSetMonitorRotationByOSApi,
+                                    request);
 }
 
 int PortcourierImpl::SetMonitorBrightnessByOSApi(const Portcourier::DisplayEDIDInfo& kDisplay, int level) {
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
-  return ServiceClient::Guarded("SetMonitorBrightnessByOSApi", [&] {
-    WireWriter request = DisplayRequest(mClient.Id(), kDisplay);
-    request.WriteI32(level);
-    const std::vector<std::uint8_t> kResponse =
-        mClient.Call(portwarden::kIpcSetMonitorBrightnessByOSApi, request);
-    WireReader reader(kResponse);
-    const std::int32_t kResult = reader.ReadI32();
-    reader.FinishOrThrow();
-    return kResult;
-  });
+  WireWriter request = DisplayRequest(mClient.Id(), kDisplay);
+  request.WriteI32(level);
+  return servicelink::CallForResult(mClient, "SetMonitorBrightnessByOSApi",
+                                    portwarden::kIpcSetMonitorBrightnessByOSApi, request);
 }
 
 void PortcourierImpl::UpdateDisplay() {
