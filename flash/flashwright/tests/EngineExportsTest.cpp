@@ -136,6 +136,7 @@ TEST(EngineExportsTest, NewBootFactoryWriteFlashesTheBootFirst) {
   EngineFolder engine;
   engine.Write("boot.bin", std::string(70000, 'b'));
   engine.Write("a.bin", std::string(10, 'a'));
+  engine.ScriptPlugIn("IspFlash=0\n");
   StdoutCapture out;
   EXPECT_EQ(engine.Run(u"Flashwright --isp --sw --factory --newboot --boot boot.bin --fw a.bin --bank 4"), 0);
   EXPECT_EQ(out.Text(), "Success!\n");

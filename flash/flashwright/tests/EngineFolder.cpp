@@ -27,6 +27,9 @@ EngineFolder::EngineFolder(const Layout& kLayout) : mDir(mTemp.Path() + "/") {
   CopyFile(bin + "libFlashwright.so", mDir + "libFlashwright.so");
   if (!kLayout.plugIn.empty()) CopyFile(bin + kLayout.plugIn, mDir + "PlugIn/libBurnplug.so");
   if (!kLayout.signLibrary.empty()) CopyFile(bin + kLayout.signLibrary, mDir + "libSealcheck.so");
+  if (!kLayout.commPlugIn.empty()) {
+    CopyFile(bin + kLayout.commPlugIn, mDir + "PlugIn/" + kLayout.commPlugIn.substr(kLayout.commPlugIn.rfind('/') + 1));
+  }
   ::setenv("ORBIS_BURNPLUG_LOG", (mDir + "burnplug.log").c_str(), 1);
   ::setenv("ORBIS_BURNPLUG_SCRIPT", (mDir + "burnplug.script").c_str(), 1);
   ::setenv("ORBIS_SEALCHECK_LOG", (mDir + "sealcheck.log").c_str(), 1);

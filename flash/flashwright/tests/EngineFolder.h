@@ -24,6 +24,8 @@ class EngineFolder {
     // Below BuildBinDir(); empty leaves the file out.
     std::string plugIn = "PlugIn/libBurnplug.so";
     std::string signLibrary = "libSealcheck.so";
+    // Below BuildBinDir(), copied into PlugIn/ under its own name.
+    std::string commPlugIn;
   };
 
   EngineFolder() : EngineFolder(Layout{}) {}
