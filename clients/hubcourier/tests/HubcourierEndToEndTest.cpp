@@ -18,6 +18,8 @@ namespace {
 
 using portcouriertest::ServiceDesk;
 
+constexpr std::size_t kBank = 65536;
+
 int CountContaining(const std::vector<std::string>& kLines, const std::string& kText) {
   return static_cast<int>(std::count_if(kLines.begin(), kLines.end(), [&](const std::string& kLine) {
     return kLine.find(kText) != std::string::npos;
@@ -36,6 +38,15 @@ class HubcourierEndToEndTest : public ::testing::Test {
     left.vcp[0x10] = {50, 100, false};
     mDesk.Builder().AddHubMonitor("right", "hub2", "ZD6180", "s2", "s2.bin", "RIGHT0000002");
     mDesk.Write();
+    std::ofstream(DeskFile("s1.bin"), std::ios::binary) << std::string(4 * kBank, '\0');
+  }
+
+  std::string DeskFile(const std::string& kName) const {
+    return mDesk.DeskPath().substr(0, mDesk.DeskPath().rfind('/') + 1) + kName;
+  }
+  std::string ReadDeskFile(const std::string& kName) const {
+    std::ifstream in(DeskFile(kName), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
   }
 
   static Hubcourier::DisplayEDIDInfo Display(const std::wstring& kSerial) {
@@ -45,7 +56,7 @@ class HubcourierEndToEndTest : public ::testing::Test {
   }
 
   std::string FirmwareFile(const std::string& kName, std::vector<char> bytes) {
-    const std::string kPath = mDesk.RuntimeFolder() + "/../" + kName;
+    const std::string kPath = DeskFile(kName);
     std::ofstream(kPath, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return kPath;
   }
@@ -144,6 +155,34 @@ TEST_F(HubcourierEndToEndTest, WritesHubFirmwareWithProgressAndRefusesAMissingFi
   const std::vector<std::string> kLog = mDesk.LogLines();
   EXPECT_EQ(CountContaining(kLog, "[IpcHubFirmwareUpdate]"), 1);
   EXPECT_EQ(CountContaining(kLog, "[IpcScalerFirmwareUpdateV3]"), 0);
+}
+
+TEST_F(HubcourierEndToEndTest, WritesScalerFirmwareIntoTheFlashWithProgress) {
+  Hubcourier client;
+  Hubcourier::DisplayEDIDInfo left = Display(L"LEFT00000001");
+  std::vector<char> firmware(100000);
+  for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  std::string file = FirmwareFile("scaler fw.bin", firmware);
+  Hubcourier::ScalerUpdateParam param;
+  param.wpAddr = 0x1234;
+  param.ppAddr = 0x5678;
+  param.userFlagAddr = 0x1F000;
+  param.startBank = 1;
+  param.userFlagData = {0xAA, 0x55};
+  std::vector<float> reports;
+  ASSERT_EQ(client.UpdateScalerFirmware(left, file, param, [&](float value) { reports.push_back(value); }), 0);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_FLOAT_EQ(reports.back(), 1.0f);
+  EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+  const std::string kImage = ReadDeskFile("s1.bin");
+  ASSERT_EQ(kImage.size(), 4 * kBank);
+  EXPECT_EQ(kImage.substr(0, kBank), std::string(kBank, '\0'));
+  EXPECT_EQ(kImage.compare(kBank, firmware.size(), std::string(firmware.begin(), firmware.end())), 0);
+
+  // A flag longer than the scaler takes fails the update and leaves the flash alone.
+  param.userFlagData.assign(258, 0x11);
+  EXPECT_EQ(client.UpdateScalerFirmware(left, file, param, [](float) {}), -9);
+  EXPECT_EQ(ReadDeskFile("s1.bin"), kImage);
 }
 
 TEST_F(HubcourierEndToEndTest, AClientThatLeavesMidUpdateLeavesTheServiceServing) {
