@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "desk/HexBytes.h"
 #include "desk/ScalerResponder.h"
@@ -51,6 +53,20 @@ bool ReadFlash(const std::string& kPath, uint64_t offset, uint8_t* pData, size_t
   return got >= 0;
 }
 
+// A hub whose record holds "busHz" makes each transfer last as long as it needs on an I2C
+// bus of that speed: 9 clocks a byte, counting the address byte (sent twice by a read,
+// which first writes its sub-address) and the sub-address bytes. 0 or absent: no wait.
+uint32_t BusHz(const Desk::Hub& kHub) {
+  const auto kFound = kHub.extra.find("busHz");
+  return kFound != kHub.extra.end() && kFound->is_number_unsigned() ? kFound->get<uint32_t>() : 0;
+}
+
+void WaitForBus(std::chrono::steady_clock::time_point start, uint32_t hz, size_t bytes) {
+  if (hz == 0) return;
+  const auto kBusTime = std::chrono::nanoseconds(static_cast<int64_t>(bytes * 9 * 1'000'000'000ull / hz));
+  std::this_thread::sleep_until(start + kBusTime);
+}
+
 }  // namespace
 
 HubBus::HubBus(DeskFile file, std::string hubId) : mFile(std::move(file)), mHubId(std::move(hubId)) {}
@@ -86,7 +102,10 @@ DeskStatus HubBus::Write(uint8_t slave, uint16_t subAddress, const uint8_t* pDat
   const std::vector<uint8_t> data(pData, pData + length);
   const std::string line = "hub-write " + Hex(slave, 2) + " " + Hex(subAddress, 2) + " " +
                            (slave == kIspDataSlave ? std::to_string(length) : HexBytes::Format(data));
-  return Transfer(line, true, [&](Desk& desk, Desk::Hub& hub, bool& changed, std::string& note) {
+  const auto kStart = std::chrono::steady_clock::now();
+  uint32_t hz = 0;
+  const DeskStatus kStatus = Transfer(line, true, [&](Desk& desk, Desk::Hub& hub, bool& changed, std::string& note) {
+    hz = BusHz(hub);
     DeskMonitor* monitor = nullptr;
     Desk::Scaler* scaler = ScalerBehind(desk, hub, &monitor);
     if (scaler == nullptr) return DeskStatus::NoMonitor;
@@ -117,11 +136,16 @@ DeskStatus HubBus::Write(uint8_t slave, uint16_t subAddress, const uint8_t* pDat
     }
     return DeskStatus::NoMonitor;
   });
+  WaitForBus(kStart, hz, 1 + SubAddressBytes(slave) + length);
+  return kStatus;
 }
 
 DeskStatus HubBus::Read(uint8_t slave, uint16_t subAddress, uint8_t* pData, size_t length) const {
   const std::string line = "hub-read " + Hex(slave, 2) + " " + Hex(subAddress, 2) + " " + std::to_string(length);
-  return Transfer(line, true, [&](Desk& desk, Desk::Hub& hub, bool& changed, std::string& note) {
+  const auto kStart = std::chrono::steady_clock::now();
+  uint32_t hz = 0;
+  const DeskStatus kStatus = Transfer(line, true, [&](Desk& desk, Desk::Hub& hub, bool& changed, std::string& note) {
+    hz = BusHz(hub);
     DeskMonitor* monitor = nullptr;
     Desk::Scaler* scaler = ScalerBehind(desk, hub, &monitor);
     if (scaler == nullptr) return DeskStatus::NoMonitor;
@@ -140,7 +164,11 @@ DeskStatus HubBus::Read(uint8_t slave, uint16_t subAddress, uint8_t* pData, size
     }
     return DeskStatus::NoMonitor;
   });
+  WaitForBus(kStart, hz, 2 + SubAddressBytes(slave) + length);
+  return kStatus;
 }
+
+size_t HubBus::SubAddressBytes(uint8_t slave) { return slave == kIspDataSlave ? 2 : 1; }
 
 DeskStatus HubBus::ReadVersion(uint16_t& version) const {
   return Transfer("hub-version read", false, [&](Desk&, Desk::Hub& hub, bool&, std::string& note) {

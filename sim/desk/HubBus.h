@@ -9,6 +9,9 @@
 // monitor behind the hub (ScalerResponder); 0x94, the scaler's ISP control port (one-byte
 // sub-address: 0x20 selects the flash bank, 0x21 erases it; one data byte, the bank);
 // 0x96, its ISP data port (two-byte sub-address: the offset in the selected bank).
+//
+// A hub record with "busHz" (an extra key) makes every transfer on its bus last the time
+// its bytes need at that clock: 9 clocks a byte, address and sub-address included.
 
 #include <cstdint>
 #include <string>
@@ -38,6 +41,9 @@ class HubBus {
   DeskStatus Read(uint8_t slave, uint16_t subAddress, uint8_t* pData, size_t length) const;
 
   DeskStatus ReadVersion(uint16_t& version) const;
+
+  // The sub-address bytes a transfer to kSlave carries on the bus.
+  static size_t SubAddressBytes(uint8_t slave);
   DeskStatus WriteVersion(uint16_t version) const;
 
  private:
