@@ -148,12 +148,18 @@ TEST_F(HubcourierEndToEndTest, WritesHubFirmwareWithProgressAndRefusesAMissingFi
   ASSERT_EQ(client.GetHubVersion(left, version), 0);
   EXPECT_EQ(version, std::string("2.3") + '\0');
 
+  // Without a callable the reports are dropped and the update still runs.
+  file = FirmwareFile("hub2.bin", std::vector<char>{0x02, 0x04});
+  ASSERT_EQ(client.UpdateHubFirmware(left, file, std::function<void(float)>()), 0);
+  ASSERT_EQ(client.GetHubVersion(left, version), 0);
+  EXPECT_EQ(version, std::string("2.4") + '\0');
+
   std::string missing = file + ".absent";
   EXPECT_EQ(client.UpdateHubFirmware(left, missing, [](float) {}), -8);
   Hubcourier::ScalerUpdateParam param;
   EXPECT_EQ(client.UpdateScalerFirmware(left, missing, param, [](float) {}), -8);
   const std::vector<std::string> kLog = mDesk.LogLines();
-  EXPECT_EQ(CountContaining(kLog, "[IpcHubFirmwareUpdate]"), 1);
+  EXPECT_EQ(CountContaining(kLog, "[IpcHubFirmwareUpdate]"), 2);
   EXPECT_EQ(CountContaining(kLog, "[IpcScalerFirmwareUpdateV3]"), 0);
 }
 
