@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include "hubwarden/HubwardenWire.h"
-#include "module/ModuleFolder.h"
 #include "rpc/WireReader.h"
 #include "rpc/WireWriter.h"
 #include "servicelink/DisplayCalls.h"
@@ -45,19 +44,7 @@ bool FileExists(const std::string& kFile) {
 
 }  // namespace
 
-servicelink::ServiceClientOptions HubcourierImpl::ClientOptions(const Options& kOptions) {
-  servicelink::ServiceClientOptions options;
-  options.clientName = "Hubcourier";
-  options.serviceFolder = kOptions.serviceFolder.empty() ? ORBIS_THIS_MODULE_FOLDER() : kOptions.serviceFolder;
-  options.programName = kOptions.programName;
-  options.mutexName = kOptions.mutexName;
-  options.endpoint = kOptions.endpoint;
-  options.pSleeper = kOptions.pSleeper;
-  options.maxTries = kOptions.maxTries;
-  return options;
-}
-
-HubcourierImpl::HubcourierImpl(Options options) : mClient(ClientOptions(options)) { mClient.Init(); }
+HubcourierImpl::HubcourierImpl(Options options) : mClient(std::move(options)) { mClient.Init(); }
 
 HubcourierImpl::~HubcourierImpl() {
   std::lock_guard<std::mutex> lock(mMutex);

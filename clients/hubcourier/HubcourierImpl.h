@@ -13,18 +13,15 @@
 #include "hubcourier/Hubcourier.h"
 #include "servicelink/ServiceClient.h"
 
-namespace platform {
-class Sleeper;
-}
-
-// Where the service is and how long to wait for it.
-struct HubcourierOptions {
-  std::string serviceFolder;                 // empty: this library's own folder
-  std::string programName = "Hubwarden";
-  std::string mutexName = "HubwardenMutex";
-  std::string endpoint = "Hubcourier";
-  platform::Sleeper* pSleeper = nullptr;     // null: the system's
-  int maxTries = 0;                          // 0: wait for the service for ever
+// Where the service is and how long to wait for it: the shared client's options with
+// Hubwarden's values.
+struct HubcourierOptions : servicelink::ServiceClientOptions {
+  HubcourierOptions() {
+    clientName = "Hubcourier";
+    programName = "Hubwarden";
+    mutexName = "HubwardenMutex";
+    endpoint = "Hubcourier";
+  }
 };
 
 class HubcourierImpl {
@@ -61,8 +58,6 @@ class HubcourierImpl {
   std::string Version() const { return mVersion; }
 
  private:
-  static servicelink::ServiceClientOptions ClientOptions(const Options& kOptions);
-
   servicelink::ServiceClient mClient;
   std::mutex mMutex;
   std::string mVersion = kVersion;

@@ -1,6 +1,5 @@
 #include "portcourier/PortcourierImpl.h"
 
-#include "module/ModuleFolder.h"
 #include "portwarden/PortwardenWire.h"
 #include "rpc/WireReader.h"
 #include "rpc/WireWriter.h"
@@ -19,19 +18,7 @@ WireWriter DisplayRequest(std::int32_t id, const Portcourier::DisplayEDIDInfo& k
 
 }  // namespace
 
-servicelink::ServiceClientOptions PortcourierImpl::ClientOptions(const Options& kOptions) {
-  servicelink::ServiceClientOptions options;
-  options.clientName = "Portcourier";
-  options.serviceFolder = kOptions.serviceFolder.empty() ? ORBIS_THIS_MODULE_FOLDER() : kOptions.serviceFolder;
-  options.programName = kOptions.programName;
-  options.mutexName = kOptions.mutexName;
-  options.endpoint = kOptions.endpoint;
-  options.pSleeper = kOptions.pSleeper;
-  options.maxTries = kOptions.maxTries;
-  return options;
-}
-
-PortcourierImpl::PortcourierImpl(Options options) : mClient(ClientOptions(options)) { mClient.Init(); }
+PortcourierImpl::PortcourierImpl(Options options) : mClient(std::move(options)) { mClient.Init(); }
 
 PortcourierImpl::~PortcourierImpl() {
   std::lock_guard<std::mutex> lock(mMutex);

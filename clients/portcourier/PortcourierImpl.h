@@ -13,18 +13,15 @@
 #include "portcourier/Portcourier.h"
 #include "servicelink/ServiceClient.h"
 
-namespace platform {
-class Sleeper;
-}  // namespace platform
-
-// Where the service is and how long to wait for it.
-struct PortcourierOptions {
-  std::string serviceFolder;                 // empty: this library's own folder
-  std::string programName = "Portwarden";
-  std::string mutexName = "PortwardenMutex";
-  std::string endpoint = "Portcourier";
-  platform::Sleeper* pSleeper = nullptr;     // null: the system's
-  int maxTries = 0;                          // 0: wait for the service for ever
+// Where the service is and how long to wait for it: the shared client's options with
+// Portwarden's values.
+struct PortcourierOptions : servicelink::ServiceClientOptions {
+  PortcourierOptions() {
+    clientName = "Portcourier";
+    programName = "Portwarden";
+    mutexName = "PortwardenMutex";
+    endpoint = "Portcourier";
+  }
 };
 
 class PortcourierImpl {
@@ -55,8 +52,6 @@ class PortcourierImpl {
   std::string Version() const { return mVersion; }
 
  private:
-  static servicelink::ServiceClientOptions ClientOptions(const Options& kOptions);
-
   servicelink::ServiceClient mClient;  // this object's own binding and registration
   std::mutex mMutex;
   std::string mVersion = kVersion;

@@ -7,6 +7,7 @@
 
 #include "clock/Sleeper.h"
 #include "clock/SystemClock.h"
+#include "module/ModuleFolder.h"
 #include "process/NamedMutex.h"
 #include "process/ProcessLauncher.h"
 #include "rpc/RpcException.h"
@@ -33,7 +34,10 @@ void Print(const char* kFormat, int value) {
 
 }  // namespace
 
-ServiceClient::ServiceClient(ServiceClientOptions options) : mOptions(std::move(options)) {}
+ServiceClient::ServiceClient(ServiceClientOptions options) : mOptions(std::move(options)) {
+  // This code lies in the client library, so its folder is the library's.
+  if (mOptions.serviceFolder.empty()) mOptions.serviceFolder = ORBIS_THIS_MODULE_FOLDER();
+}
 
 ServiceClient::~ServiceClient() = default;
 

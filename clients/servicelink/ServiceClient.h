@@ -23,7 +23,7 @@ namespace servicelink {
 
 struct ServiceClientOptions {
   std::string clientName;                    // in the console texts: "Portcourier"
-  std::string serviceFolder;                 // the folder the service program is started from
+  std::string serviceFolder;                 // empty: the folder of the library holding this code
   std::string programName;                   // "Portwarden"
   std::string mutexName;                     // "PortwardenMutex"
   std::string endpoint;                      // "Portcourier"

@@ -155,7 +155,7 @@ int CVQ_SCALAR_CVX_HUB::WriteAndReadArray(const HubDisplayRecord& kKey, std::vec
   return ServiceResult::kCommandFail;
 }
 
-int CVQ_SCALAR_CVX_HUB::ProcessVCP(const HubDisplayRecord& kKey, HubVcpJob& job) {
+int CVQ_SCALAR_CVX_HUB::ProcessVCP(const HubDisplayRecord& kKey, services::IpcVcpJob& job) {
   Logger::Write(Line("ProcessVCP"));
   const int kIndex = GetMatchIndex(kKey);
   if (kIndex < 0) {

@@ -30,18 +30,6 @@ struct HubDisplayRecord {
   std::wstring serialNumber;
 };
 
-// The manager-side copy of a VCP job.
-struct HubVcpJob {
-  std::int32_t operation = 0;
-  std::int32_t value = 0;
-  std::int32_t maximum = 0;
-  std::int32_t retryInterval = 0;
-  std::int32_t retryCount = 0;
-  std::uint8_t vcpCode = 0;
-  std::uint8_t checkVcpCode = 0;
-  bool check = false;
-};
-
 using ProgressSink = std::function<void(float)>;
 
 struct ScalerUpdateArguments {
@@ -71,7 +59,8 @@ class CVQ_SCALAR_CVX_HUB {
   int GetMatchIndex(const HubDisplayRecord& kKey);
 
   int GetCapabilityString(const HubDisplayRecord& kKey, std::string& capabilities);
-  int ProcessVCP(const HubDisplayRecord& kKey, HubVcpJob& job);
+  // job.check is 0 or 1 (services::JobFromCaller).
+  int ProcessVCP(const HubDisplayRecord& kKey, services::IpcVcpJob& job);
   int GetScalerVersion(const HubDisplayRecord& kKey, std::string& version);
   int GetHubVersion(const HubDisplayRecord& kKey, std::string& version);
   int WriteArray(const HubDisplayRecord& kKey, std::vector<std::uint8_t> body, int delayMs);

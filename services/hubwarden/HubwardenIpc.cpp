@@ -3,6 +3,7 @@
 #include <limits>
 #include <mutex>
 
+#include "common/DisplayProcedures.h"
 #include "common/HexValue.h"
 #include "common/IpcVcpJob.h"
 #include "common/Logger.h"
@@ -79,44 +80,11 @@ std::vector<platform::RpcProcedure> HubwardenIpc::Procedures() {
 }
 
 int HubwardenIpc::IpcUpdateDisplay(Context&, Reader& request, Writer& response) {
-  if (!request.Finish()) return RpcStatus::kBadStubData;
-  Logger::Write("[IpcUpdateDisplay]");
-  {
-    std::lock_guard<std::mutex> lock(Manager().Mutex());
-    Manager().UpdateList();
-  }
-  response.WriteI32(ServiceResult::kOk);
-  return RpcStatus::kOk;
+  return services::ServeUpdateDisplay(Manager(), request, response);
 }
 
 int HubwardenIpc::IpcGetAllDisplayEDID(Context&, Reader& request, Writer& response) {
-  const std::int32_t kId = request.ReadI32();
-  if (!request.Finish()) return RpcStatus::kBadStubData;
-  Logger::Write("[IpcGetAllDisplayEDID]", "id =", kId);
-  std::vector<HubDisplayRecord> displays;
-  {
-    std::lock_guard<std::mutex> lock(Manager().Mutex());
-    displays = Manager().GetDisplayEDID();
-  }
-  response.WriteI32(ServiceResult::kOk);
-  response.WriteCount(displays.size());
-  for (const HubDisplayRecord& kDisplay : displays) {
-    response.WritePresence(true);
-    response.WriteByteBuffer(kDisplay.edid);
-  }
-  for (const HubDisplayRecord& kDisplay : displays) {
-    response.WritePresence(true);
-    response.WriteWideString(platform::WideToUtf16(kDisplay.modelName));
-  }
-  for (const HubDisplayRecord& kDisplay : displays) {
-    response.WritePresence(true);
-    response.WriteWideString(platform::WideToUtf16(kDisplay.serialNumber));
-  }
-  for (std::size_t i = 0; i < displays.size(); ++i) {
-    Logger::Write("[IpcGetAllDisplayEDID]", i, ": model name =", displays[i].modelName, ", sn =",
-                  displays[i].serialNumber, ", EDID size =", displays[i].edid.size());
-  }
-  return RpcStatus::kOk;
+  return services::ServeGetAllDisplayEDID(Manager(), request, response);
 }
 
 int HubwardenIpc::IpcGetCapabilityString(Context&, Reader& request, Writer& response) {
@@ -149,28 +117,13 @@ int HubwardenIpc::IpcProcessVCP(Context&, Reader& request, Writer& response) {
     response.WritePresence(false);
     return RpcStatus::kOk;
   }
-  HubVcpJob job;
-  job.operation = wire.operation;
-  job.value = wire.value;
-  job.maximum = wire.maximum;
-  job.retryInterval = wire.retryInterval;
-  job.retryCount = wire.retryCount;
-  job.vcpCode = wire.vcpCode;
-  job.checkVcpCode = wire.checkVcpCode;
-  job.check = wire.check != 0;
+  IpcVcpJob job = services::JobFromCaller(wire);
   int result;
   {
     std::lock_guard<std::mutex> lock(Manager().Mutex());
     result = Manager().ProcessVCP(kArguments.key, job);
   }
-  wire.operation = job.operation;
-  wire.value = job.value;
-  wire.maximum = job.maximum;
-  wire.retryInterval = job.retryInterval;
-  wire.retryCount = job.retryCount;
-  wire.vcpCode = job.vcpCode;
-  wire.checkVcpCode = job.checkVcpCode;
-  wire.check = job.check ? 1 : 0;
+  services::ReturnJob(job, wire);
   response.WriteI32(result);
   response.WritePresence(true);
   response.WriteRecord(wire);

@@ -84,7 +84,7 @@ TEST(Matching, SameSerialGoesToTheLaterDisplayAndModelNamesMustBeEmpty) {
   EXPECT_EQ(desk.Manager().GetMatchIndex(desk.Key(L"same11112222")), -1);
   EXPECT_EQ(desk.Manager().GetMatchIndex(desk.Key(L"SAME11112222", L"ZD5017")), -1);
   {
-    HubVcpJob job;
+    services::IpcVcpJob job;
     job.vcpCode = 0x10;
     EXPECT_EQ(desk.Manager().ProcessVCP(desk.Key(L"SAME11112222"), job), ServiceResult::kOk);
     EXPECT_EQ(desk.fake.openedInstance, 2u);
@@ -93,7 +93,7 @@ TEST(Matching, SameSerialGoesToTheLaterDisplayAndModelNamesMustBeEmpty) {
 
 struct VcpCase {
   const char* name;
-  HubVcpJob job;
+  services::IpcVcpJob job;
   Desk::Scaler scaler;
   int result;
   int value;         // the job's value afterwards
@@ -104,8 +104,8 @@ struct VcpCase {
 };
 void PrintTo(const VcpCase& kCase, std::ostream* pOut) { *pOut << kCase.name; }
 
-HubVcpJob Job(int operation, int value, bool check = false, int retryCount = 0, int retryInterval = 0) {
-  HubVcpJob job;
+services::IpcVcpJob Job(int operation, int value, bool check = false, int retryCount = 0, int retryInterval = 0) {
+  services::IpcVcpJob job;
   job.operation = operation;
   job.value = value;
   job.vcpCode = 0x10;
@@ -136,7 +136,7 @@ TEST_P(Vcp, RunsTheJobWithItsRetries) {
   desk.Manager();
   const std::size_t kSleepsBefore = desk.sleeper.Sleeps().size();
   const std::size_t kWritesBefore = desk.fake.Writes().size();
-  HubVcpJob job = GetParam().job;
+  services::IpcVcpJob job = GetParam().job;
   EXPECT_EQ(desk.Manager().ProcessVCP(desk.Key(L"VCP000000001"), job), GetParam().result);
   EXPECT_EQ(job.value, GetParam().value);
   int sets = 0, gets = 0;
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Vcp, UnknownDisplayAndFailedTransfer) {
   Desk desk;
   desk.Attach(1, "VCP000000001");
-  HubVcpJob job = Job(0, 0);
+  services::IpcVcpJob job = Job(0, 0);
   EXPECT_EQ(desk.Manager().ProcessVCP(desk.Key(L"OTHER0000001"), job), ServiceResult::kTargetDisplayNotExist);
   EXPECT_TRUE(desk.log.Has("[CVQ_SCALAR_CVX_HUB ProcessVCP] m_n_err_target_display_not_exist"));
   desk.fake.i2cWriteResult = 1;

@@ -239,7 +239,9 @@ TEST_P(ArrayProcedure, RefusesLengthsTheHubCannotCarryBeforeAnyTransfer) {
     const std::vector<std::uint8_t> kResponse = Call(kProcedure, request);
     WireReader reader(kResponse);
     EXPECT_EQ(reader.ReadI32(), GetParam().result);
-    if (kRead) EXPECT_FALSE(reader.ReadPresence());
+    if (kRead) {
+      EXPECT_FALSE(reader.ReadPresence());
+    }
     EXPECT_TRUE(reader.Finish());
   }
   EXPECT_EQ(mDesk.fake.Writes().size(), kWritesBefore);
