@@ -143,7 +143,9 @@ TEST_P(Capability, ReadsFragmentsUntilAShortOne) {
   std::vector<std::uint16_t> offsets;
   for (const Bytes& kWrite : hub.fake.Writes()) offsets.push_back(RequestedOffset(kWrite));
   EXPECT_EQ(offsets, GetParam().offsets);
-  if (!GetParam().ok) EXPECT_TRUE(hub.log.Has("[CvnHubWrapper GetCapabilityString] kErrCheckDataFormatFail"));
+  if (!GetParam().ok) {
+    EXPECT_TRUE(hub.log.Has("[CvnHubWrapper GetCapabilityString] kErrCheckDataFormatFail"));
+  }
   hub.ExpectBracketClosed();
 }
 
@@ -197,7 +199,7 @@ TEST(Versions, ScalerFromVcpC9AndHubFromTheHubLibrary) {
 Bytes SerialReply(std::size_t size, std::size_t offset, const std::string& kText, Bytes first = {0x6E, 0x90}) {
   Bytes reply(size, 0);
   std::copy(first.begin(), first.end(), reply.begin());
-  std::copy(kText.begin(), kText.end(), reply.begin() + static_cast<std::ptrdiff_t>(offset));
+  for (std::size_t i = 0; i < kText.size() && offset + i < size; ++i) reply[offset + i] = static_cast<std::uint8_t>(kText[i]);
   return reply;
 }
 

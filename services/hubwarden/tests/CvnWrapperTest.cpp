@@ -31,7 +31,9 @@ TEST_P(WrapperStart, LoadsBindsAndStartsOrGivesUp) {
     CvnWrapper wrapper(fake.Loader(), clock);
     EXPECT_EQ(wrapper.Loaded(), GetParam().loaded);
     EXPECT_EQ(fake.Calls(), GetParam().calls);
-    if (!GetParam().loaded) EXPECT_EQ(wrapper.GetDeviceNum(), 0);
+    if (!GetParam().loaded) {
+      EXPECT_EQ(wrapper.GetDeviceNum(), 0);
+    }
   }
   EXPECT_EQ(log.Has("[CvnWrapper Init] Init failed"), !GetParam().loaded);
   EXPECT_EQ(log.Has("[CvnWrapper Init] Library loaded"), fake.loadable);
