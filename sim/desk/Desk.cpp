@@ -196,6 +196,8 @@ bool Desk::FromJson(const json& kObject, Desk& desk, std::string* pError) {
       }
     }
 
+    d.hubBusKHz = Unsigned(kObject, "hubBusKHz", 0, 10000);
+
     if (kObject.contains("hubFaults")) {
       where = "hubFaults";
       const json& f = kObject.at("hubFaults");
@@ -216,7 +218,8 @@ bool Desk::FromJson(const json& kObject, Desk& desk, std::string* pError) {
     }
 
     d.extra = kObject;
-    for (const char* key : {"version", "journal", "monitors", "panel", "scalers", "hubs", "hubFaults", "faults"}) {
+    for (const char* key : {"version", "journal", "monitors", "panel", "scalers", "hubs", "hubFaults", "hubBusKHz",
+                            "faults"}) {
       d.extra.erase(key);
     }
   } catch (const std::exception& kError) {
@@ -272,6 +275,7 @@ json Desk::ToJson() const {
     hubList.push_back(item);
   }
   object["hubs"] = hubList;
+  if (hubBusKHz != 0) object["hubBusKHz"] = hubBusKHz;
   object["hubFaults"] = {{"initLibFails", hubFaults.initLibFails},
                          {"listAllDevFails", hubFaults.listAllDevFails},
                          {"openHubFails", hubFaults.openHubFails},

@@ -13,6 +13,7 @@
 //               "vid": "2109", "level": 1, "port": 2, "type": 2, "firmwareVersion": 515}],
 //     "hubFaults": {"initLibFails": false, "listAllDevFails": false, "openHubFails": false,
 //                   "failTransfer": 0},
+//     "hubBusKHz": 0,                hub I2C clock: transfers take their bus time (0: none)
 //     "faults": {"screenkeepInitFails": false, "displayConfigFails": false,
 //                "physicalMonitorsFail": false, "displaySettingsFail": false,
 //                "changeDisplaySettingsFails": false}
@@ -98,6 +99,7 @@ class Desk {
   std::vector<Scaler> scalers;
   std::vector<Hub> hubs;
   HubFaults hubFaults;
+  uint32_t hubBusKHz = 0;
   Faults faults;
   nlohmann::json extra;
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -53,28 +52,32 @@ bool ReadFlash(const std::string& kPath, uint64_t offset, uint8_t* pData, size_t
   return got >= 0;
 }
 
-// A hub whose record holds "busHz" makes each transfer last as long as it needs on an I2C
-// bus of that speed: 9 clocks a byte, counting the address byte (sent twice by a read,
-// which first writes its sub-address) and the sub-address bytes. 0 or absent: no wait.
-uint32_t BusHz(const Desk::Hub& kHub) {
-  const auto kFound = kHub.extra.find("busHz");
-  return kFound != kHub.extra.end() && kFound->is_number_unsigned() ? kFound->get<uint32_t>() : 0;
-}
-
-void WaitForBus(std::chrono::steady_clock::time_point start, uint32_t hz, size_t bytes) {
-  if (hz == 0) return;
-  const auto kBusTime = std::chrono::nanoseconds(static_cast<int64_t>(bytes * 9 * 1'000'000'000ull / hz));
-  std::this_thread::sleep_until(start + kBusTime);
-}
-
 }  // namespace
 
 HubBus::HubBus(DeskFile file, std::string hubId) : mFile(std::move(file)), mHubId(std::move(hubId)) {}
 
-DeskStatus HubBus::Transfer(const std::string& kLine, bool counted, const Operation& kOperation) const {
+std::chrono::microseconds HubBus::BusTime(uint32_t kHz, bool read, size_t subAddressBytes, size_t length) {
+  if (kHz == 0) return std::chrono::microseconds(0);
+  const uint64_t bytes = 1 + subAddressBytes + (read ? 1 : 0) + length;
+  return std::chrono::microseconds((bytes * 9 * 1000 + kHz - 1) / kHz);
+}
+
+void HubBus::Wait(uint32_t kHz, bool read, size_t subAddressBytes, size_t length) const {
+  const auto time = BusTime(kHz, read, subAddressBytes, length);
+  if (time.count() == 0) return;
+  if (mWaiter) {
+    mWaiter(time);
+  } else {
+    std::this_thread::sleep_for(time);
+  }
+}
+
+DeskStatus HubBus::Transfer(const std::string& kLine, bool counted, const Operation& kOperation,
+                            uint32_t* pBusKHz) const {
   DeskStatus status = DeskStatus::NoDesk;
   const bool done = mFile.Update(
       [&](Desk& desk, std::vector<std::string>& journal) {
+        if (pBusKHz != nullptr) *pBusKHz = desk.hubBusKHz;
         bool changed = false;
         std::string note;
         Desk::Hub* hub = desk.FindHub(mHubId);
@@ -98,14 +101,13 @@ DeskStatus HubBus::Transfer(const std::string& kLine, bool counted, const Operat
   return done ? status : DeskStatus::NoDesk;
 }
 
-DeskStatus HubBus::Write(uint8_t slave, uint16_t subAddress, const uint8_t* pData, size_t length) const {
+DeskStatus HubBus::Write(uint8_t slave, uint16_t subAddress, const uint8_t* pData, size_t length,
+                         size_t subAddressBytes) const {
   const std::vector<uint8_t> data(pData, pData + length);
   const std::string line = "hub-write " + Hex(slave, 2) + " " + Hex(subAddress, 2) + " " +
                            (slave == kIspDataSlave ? std::to_string(length) : HexBytes::Format(data));
-  const auto kStart = std::chrono::steady_clock::now();
-  uint32_t hz = 0;
-  const DeskStatus kStatus = Transfer(line, true, [&](Desk& desk, Desk::Hub& hub, bool& changed, std::string& note) {
-    hz = BusHz(hub);
+  uint32_t kHz = 0;
+  const DeskStatus status = Transfer(line, true, [&](Desk& desk, Desk::Hub& hub, bool& changed, std::string& note) {
     DeskMonitor* monitor = nullptr;
     Desk::Scaler* scaler = ScalerBehind(desk, hub, &monitor);
     if (scaler == nullptr) return DeskStatus::NoMonitor;
@@ -135,17 +137,16 @@ DeskStatus HubBus::Write(uint8_t slave, uint16_t subAddress, const uint8_t* pDat
                  : DeskStatus::Failed;
     }
     return DeskStatus::NoMonitor;
-  });
-  WaitForBus(kStart, hz, 1 + SubAddressBytes(slave) + length);
-  return kStatus;
+  }, &kHz);
+  Wait(kHz, false, subAddressBytes, length);
+  return status;
 }
 
-DeskStatus HubBus::Read(uint8_t slave, uint16_t subAddress, uint8_t* pData, size_t length) const {
+DeskStatus HubBus::Read(uint8_t slave, uint16_t subAddress, uint8_t* pData, size_t length,
+                        size_t subAddressBytes) const {
   const std::string line = "hub-read " + Hex(slave, 2) + " " + Hex(subAddress, 2) + " " + std::to_string(length);
-  const auto kStart = std::chrono::steady_clock::now();
-  uint32_t hz = 0;
-  const DeskStatus kStatus = Transfer(line, true, [&](Desk& desk, Desk::Hub& hub, bool& changed, std::string& note) {
-    hz = BusHz(hub);
+  uint32_t kHz = 0;
+  const DeskStatus status = Transfer(line, true, [&](Desk& desk, Desk::Hub& hub, bool& changed, std::string& note) {
     DeskMonitor* monitor = nullptr;
     Desk::Scaler* scaler = ScalerBehind(desk, hub, &monitor);
     if (scaler == nullptr) return DeskStatus::NoMonitor;
@@ -163,12 +164,10 @@ DeskStatus HubBus::Read(uint8_t slave, uint16_t subAddress, uint8_t* pData, size
                  : DeskStatus::Failed;
     }
     return DeskStatus::NoMonitor;
-  });
-  WaitForBus(kStart, hz, 2 + SubAddressBytes(slave) + length);
-  return kStatus;
+  }, &kHz);
+  Wait(kHz, true, subAddressBytes, length);
+  return status;
 }
-
-size_t HubBus::SubAddressBytes(uint8_t slave) { return slave == kIspDataSlave ? 2 : 1; }
 
 DeskStatus HubBus::ReadVersion(uint16_t& version) const {
   return Transfer("hub-version read", false, [&](Desk&, Desk::Hub& hub, bool&, std::string& note) {

@@ -10,10 +10,11 @@
 // sub-address: 0x20 selects the flash bank, 0x21 erases it; one data byte, the bank);
 // 0x96, its ISP data port (two-byte sub-address: the offset in the selected bank).
 //
-// A hub record with "busHz" (an extra key) makes every transfer on its bus last the time
-// its bytes need at that clock: 9 clocks a byte, address and sub-address included.
+// With "hubBusKHz" set, each transfer lasts its bus time, waited after the transaction.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,26 +33,37 @@ class HubBus {
 
   HubBus(DeskFile file, std::string hubId);
 
+  // How the bus time passes; a real sleep unless a test replaces it.
+  using Waiter = std::function<void(std::chrono::microseconds)>;
+  void SetWaiter(Waiter waiter) { mWaiter = std::move(waiter); }
+
+  // The time a transfer takes on a bus of kHz: 9 clocks for every byte, the slave address
+  // and the sub-address bytes included; a read addresses the slave a second time.
+  static std::chrono::microseconds BusTime(uint32_t kHz, bool read, size_t subAddressBytes, size_t length);
+
   const std::string& HubId() const { return mHubId; }
 
   // NoMonitor: no such hub, or nothing behind it answers at that slave; NoAnswer: a
   // refused message or a read with nothing waiting; Failed: an injected failure or a flash
   // image that cannot be written.
-  DeskStatus Write(uint8_t slave, uint16_t subAddress, const uint8_t* pData, size_t length) const;
-  DeskStatus Read(uint8_t slave, uint16_t subAddress, uint8_t* pData, size_t length) const;
+  DeskStatus Write(uint8_t slave, uint16_t subAddress, const uint8_t* pData, size_t length,
+                   size_t subAddressBytes = 1) const;
+  DeskStatus Read(uint8_t slave, uint16_t subAddress, uint8_t* pData, size_t length,
+                  size_t subAddressBytes = 1) const;
 
   DeskStatus ReadVersion(uint16_t& version) const;
-
-  // The sub-address bytes a transfer to kSlave carries on the bus.
-  static size_t SubAddressBytes(uint8_t slave);
   DeskStatus WriteVersion(uint16_t version) const;
 
  private:
   using Operation = std::function<DeskStatus(Desk& desk, Desk::Hub& hub, bool& changed, std::string& note)>;
-  DeskStatus Transfer(const std::string& kLine, bool counted, const Operation& kOperation) const;
+  // *pBusKHz (when given) gets the desk's bus clock.
+  DeskStatus Transfer(const std::string& kLine, bool counted, const Operation& kOperation,
+                      uint32_t* pBusKHz = nullptr) const;
+  void Wait(uint32_t kHz, bool read, size_t subAddressBytes, size_t length) const;
 
   DeskFile mFile;
   std::string mHubId;
+  Waiter mWaiter;
 };
 
 }  // namespace simdesk

@@ -218,7 +218,7 @@ SPANLINK_EXPORT int NW_I2CWrite(HubHandle handle, uint16_t subAddress, const uin
     result = kI2CNotConfigured;
   } else if (pData == nullptr && length != 0) {
     result = kI2CBadArgument;
-  } else if (Bus(device).Write(device.slave, subAddress, pData, length) != simdesk::DeskStatus::Ok) {
+  } else if (Bus(device).Write(device.slave, subAddress, pData, length, device.mode) != simdesk::DeskStatus::Ok) {
     result = kI2CTransferFailed;
   }
   Record("NW_I2CWrite", {{"sub", std::to_string(subAddress)}, {"length", std::to_string(length)},
@@ -237,7 +237,7 @@ SPANLINK_EXPORT int NW_I2CRead(HubHandle handle, uint16_t subAddress, uint8_t* p
     result = kI2CNotConfigured;
   } else if (pData == nullptr && length != 0) {
     result = kI2CBadArgument;
-  } else if (Bus(device).Read(device.slave, subAddress, pData, length) != simdesk::DeskStatus::Ok) {
+  } else if (Bus(device).Read(device.slave, subAddress, pData, length, device.mode) != simdesk::DeskStatus::Ok) {
     result = kI2CTransferFailed;
   }
   Record("NW_I2CRead", {{"sub", std::to_string(subAddress)}, {"length", std::to_string(length)},

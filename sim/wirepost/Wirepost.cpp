@@ -38,7 +38,7 @@ std::string gHubId;
 
 long long HexId(const std::string& kText) { return std::strtoll(kText.c_str(), nullptr, 16); }
 
-int Transfer(bool write, uint8_t slave, uint16_t sub, uint16_t length, uint8_t* pData) {
+int Transfer(bool write, uint8_t slave, uint16_t sub, size_t subBytes, uint16_t length, uint8_t* pData) {
   if (length > kPageLength) return kTooLong;
   if (pData == nullptr && length != 0) return kBadBuffer;
   std::string hub;
@@ -48,7 +48,8 @@ int Transfer(bool write, uint8_t slave, uint16_t sub, uint16_t length, uint8_t* 
   }
   if (hub.empty()) return kNotOpened;
   const simdesk::HubBus bus(simdesk::DeskFile(simdesk::DeskFile::PathFromEnvironment()), hub);
-  const auto status = write ? bus.Write(slave, sub, pData, length) : bus.Read(slave, sub, pData, length);
+  const auto status =
+      write ? bus.Write(slave, sub, pData, length, subBytes) : bus.Read(slave, sub, pData, length, subBytes);
   return status == simdesk::DeskStatus::Ok ? 0 : kTransferFailed;
 }
 
@@ -103,17 +104,17 @@ WIREPOST_EXPORT int ReleaseDev() {
 }
 
 WIREPOST_EXPORT int I2CWrite(uint8_t slave, uint8_t sub, uint16_t length, const uint8_t* pData) {
-  return Transfer(true, slave, sub, length, const_cast<uint8_t*>(pData));
+  return Transfer(true, slave, sub, 1, length, const_cast<uint8_t*>(pData));
 }
 
 WIREPOST_EXPORT int I2CRead(uint8_t slave, uint8_t sub, uint16_t length, uint8_t* pData) {
-  return Transfer(false, slave, sub, length, pData);
+  return Transfer(false, slave, sub, 1, length, pData);
 }
 
 WIREPOST_EXPORT int I2C2SubWrite(uint8_t slave, uint8_t sub1, uint8_t sub2, uint16_t length, const uint8_t* pData) {
-  return Transfer(true, slave, static_cast<uint16_t>(sub1 << 8 | sub2), length, const_cast<uint8_t*>(pData));
+  return Transfer(true, slave, static_cast<uint16_t>(sub1 << 8 | sub2), 2, length, const_cast<uint8_t*>(pData));
 }
 
 WIREPOST_EXPORT int I2C2SubRead(uint8_t slave, uint8_t sub1, uint8_t sub2, uint16_t length, uint8_t* pData) {
-  return Transfer(false, slave, static_cast<uint16_t>(sub1 << 8 | sub2), length, pData);
+  return Transfer(false, slave, static_cast<uint16_t>(sub1 << 8 | sub2), 2, length, pData);
 }

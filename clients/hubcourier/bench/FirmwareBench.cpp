@@ -39,7 +39,8 @@ int main() {
   setenv("TMPDIR", folder.Path().c_str(), 1);
 
   simdesk::DeskBuilder builder;
-  builder.AddHub("hub1", 1, "2817", "2109", 1, 3).extra["busHz"] = static_cast<std::uint32_t>(kBusHz);
+  builder.AddHub("hub1", 1, "2817", "2109", 1, 3);
+  builder.GetDesk().hubBusKHz = static_cast<std::uint32_t>(kBusHz / 1000);
   builder.AddHubMonitor("bench", "hub1", "ZD5017", "s1", "s1.bin", "BENCH0000001");
   std::string error;
   if (!builder.Write(folder.File("desk.json"), &error)) {

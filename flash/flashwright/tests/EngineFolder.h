@@ -13,7 +13,7 @@
 #include "burnplug/CallLog.h"
 #include "flashwright/FlashwrightApi.h"
 #include "module/SharedLibrary.h"
-#include "testsupport/TempDir.h"
+#include "testsupport/InstallFolder.h"
 
 // The folder every binary of the build lands in.
 std::string BuildBinDir();
@@ -48,7 +48,7 @@ class EngineFolder {
   std::vector<simstandin::LoggedCall> SignCalls() const;
 
  private:
-  testsupport::TempDir mTemp;
+  testsupport::InstallFolder mFolder;
   std::string mDir;
   std::unique_ptr<platform::SharedLibrary> mEngine;
   OperateScalerFn mOperate = nullptr;

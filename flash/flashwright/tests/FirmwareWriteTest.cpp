@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "EngineFolder.h"
-#include "StdoutCapture.h"
+#include "testsupport/StdoutCapture.h"
 #include "desk/DeskBuilder.h"
 #include "desk/DeskFile.h"
 #include "flashwright/IspParamBlock.h"
@@ -65,7 +65,7 @@ TEST_F(FirmwareWriteTest, BootferryLineWritesTheScalerFlash) {
   const std::string line = "Flashwright --ispuser --fw \"" + fwPath +
                            "\" --bank 1 --flagaddr 0x1f000 --flagdata \"0xaa,0x55\"";
   gProgress.clear();
-  StdoutCapture out;
+  testsupport::StdoutCapture out;
   EXPECT_EQ(mEngine.Run(platform::Utf8ToUtf16(line), 0, reinterpret_cast<intptr_t>(&OnProgress), 0, nullptr), 0);
   EXPECT_EQ(out.Text(), "Success!\n");
 
@@ -116,7 +116,7 @@ TEST_P(WriteSettingsTest, ThePlugInNamedBySettingsDecides) {
   const SettingsCase& c = GetParam();
   if (!c.settings.empty()) mEngine.Write("IspSetting.ini", c.settings);
   const std::string fwPath = mEngine.Write("fw.bin", std::string(1000, 'f'));
-  StdoutCapture out;
+  testsupport::StdoutCapture out;
   EXPECT_EQ(mEngine.Run(platform::Utf8ToUtf16("Flashwright --isp --fw " + fwPath)), c.expected);
   char expectedText[64];
   std::snprintf(expectedText, sizeof(expectedText), "Fail, Error code:0x%X!!\n", c.expected);

@@ -142,4 +142,33 @@ TEST_F(HubBusTest, IspPortsEraseSelectAndProgramTheFlashImage) {
   EXPECT_EQ(image.substr(2 * 65536 + 0x100, 64), std::string(64, '\xA5'));
 }
 
+TEST_F(HubBusTest, BusTimeCountsNineClocksForEveryByteOnTheWire) {
+  using std::chrono::microseconds;
+  struct Case {
+    uint32_t kHz;
+    bool read;
+    size_t subBytes;
+    size_t length;
+    long long micros;
+  };
+  // 400 kHz: 22.5 us a byte, rounded up to whole microseconds.
+  for (const Case& c : {Case{0, false, 1, 64, 0}, Case{400, false, 1, 2, 90}, Case{400, true, 1, 11, 315},
+                        Case{400, false, 2, 64, 1508}, Case{100, false, 0, 0, 90}}) {
+    EXPECT_EQ(HubBus::BusTime(c.kHz, c.read, c.subBytes, c.length), microseconds(c.micros)) << c.kHz << " " << c.length;
+  }
+
+  mBuilder.GetDesk().hubBusKHz = 400;
+  mTemp.Write("s1.bin", "");
+  HubBus bus(Write(), "hub1");
+  std::vector<microseconds> waits;
+  bus.SetWaiter([&](microseconds kTime) { waits.push_back(kTime); });
+  const Bytes get = {0x82, 0x01, 0x10, 0x92};
+  Bytes reply(11);
+  const Bytes page(64, 1);
+  ASSERT_EQ(bus.Write(0x6E, 0x51, get.data(), get.size()), DeskStatus::Ok);
+  ASSERT_EQ(bus.Read(0x6E, 0x51, reply.data(), reply.size()), DeskStatus::Ok);
+  ASSERT_EQ(bus.Write(HubBus::kIspDataSlave, 0, page.data(), page.size(), 2), DeskStatus::Ok);
+  EXPECT_EQ(waits, (std::vector<microseconds>{microseconds(135), microseconds(315), microseconds(1508)}));
+}
+
 }  // namespace
