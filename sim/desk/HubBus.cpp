@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -72,9 +74,21 @@ void HubBus::Wait(uint32_t kHz, bool read, size_t subAddressBytes, size_t length
   if (time.count() == 0) return;
   if (mWaiter) {
     mWaiter(time);
-  } else {
-    std::this_thread::sleep_for(time);
+    return;
   }
+  // A sleep overruns its time on a busy machine; the overrun is taken off the next waits
+  // of this thread, so that a run of transfers lasts the bus time of its bytes.
+  thread_local std::chrono::nanoseconds tOverrun{0};
+  const std::chrono::nanoseconds kWanted = std::chrono::nanoseconds(time) - tOverrun;
+  if (kWanted.count() <= 0) {
+    tOverrun = -kWanted;
+    return;
+  }
+  const auto kStart = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(kWanted);
+  // Bounded, so that one long stall is not paid back by many transfers without any wait.
+  tOverrun = std::min(std::chrono::steady_clock::now() - kStart - kWanted,
+                      std::chrono::nanoseconds(std::chrono::milliseconds(50)));
 }
 
 DeskStatus HubBus::Transfer(const std::string& kLine, bool counted, const Operation& kOperation,
