@@ -131,6 +131,7 @@ class LogHandlerTest : public QObject {
     CLogMessageHandler::instance().installLogMessageHandler();
     qInfo("secret");
     CLogMessageHandler::instance().uninstallLogMessageHandler();
+    QCOMPARE(CLogMessageHandler::screenkeepLogFilePath(), QString());
     QVERIFY(QDir(elsewhere.path()).entryList(QDir::Files).isEmpty());
     QVERIFY(QDir(mTemp.filePath("tool.beta")).entryList(QDir::Files).isEmpty());
   }
