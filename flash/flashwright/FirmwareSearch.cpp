@@ -94,7 +94,8 @@ bool ReadUserDefinedInfo(Console& console, const std::string& kModuleDir,
   if (kOutputDir.empty()) {
     file = kModuleDir + "IspUserDefined.txt";
   } else {
-    file = kOutputDir;
+    // A relative output directory is the engine's own folder's, like every engine path.
+    file = ResolvePath(kModuleDir, kOutputDir);
     if (file.back() != '\\' && file.back() != '/') file += '/';
     file += "IspUserDefined.txt";
   }
