@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include "ServiceDesk.h"
 #include "clock/FakeClock.h"
@@ -81,6 +83,37 @@ TEST_F(PortcourierEndToEndTest, ClientStartsTheServiceAndListsTheDisplays) {
   EXPECT_TRUE(Contains(kLog, "[IpcGetAllDisplayEDID] 0 : model name = ZD5017 , sn = 5017A00042 , EDID size = 128"));
   EXPECT_TRUE(Contains(kLog, "[IpcExit] exist process count = 1"));
 }
+
+// A display path whose source or target name cannot be read is left out of the list.
+class PortcourierUnnamedPathTest : public PortcourierEndToEndTest,
+                                   public ::testing::WithParamInterface<std::pair<bool, bool>> {};
+
+TEST_P(PortcourierUnnamedPathTest, PathIsSkipped) {
+  auto& faults = mDesk.Builder().GetDesk().monitors[0].faults;
+  std::tie(faults.sourceNameFails, faults.targetNameFails) = GetParam();
+  mDesk.Write();
+  Portcourier client;
+  std::vector<Portcourier::DisplayEDIDInfo> displays;
+  ASSERT_EQ(client.GetAllDisplayEDID(displays), 0);
+  ASSERT_EQ(displays.size(), 1u);
+  EXPECT_EQ(displays[0].modelName, L"Office 24");
+  Portcourier::DisplayEDIDInfo left = Left();
+  std::string capabilities;
+  EXPECT_NE(client.GetCapabilityString(left, capabilities), 0);
+  // Skipped before its values are logged: every logged path has both names.
+  int logged = 0;
+  for (const std::string& kLine : mDesk.LogLines()) {
+    if (kLine.find("src.viewGdiDeviceName =") == std::string::npos) continue;
+    ++logged;
+    EXPECT_NE(kLine.find("src.viewGdiDeviceName = \\\\.\\DISPLAY"), std::string::npos) << kLine;
+    EXPECT_NE(kLine.find("tgt.monitorDevicePath = \\\\?\\DISPLAY#"), std::string::npos) << kLine;
+  }
+  EXPECT_GT(logged, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PortcourierUnnamedPathTest,
+                         ::testing::Values(std::make_pair(true, false), std::make_pair(false, true),
+                                           std::make_pair(true, true)));
 
 TEST_F(PortcourierEndToEndTest, CapabilityVcpAndRotationReachTheDesk) {
   Portcourier client;
