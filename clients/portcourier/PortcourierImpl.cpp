@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 #include "clock/Sleeper.h"
 #include "clock/SystemClock.h"
@@ -31,16 +32,29 @@ void Print(const char* kFormat, int value) {
   std::fflush(stdout);
 }
 
-// Runs kCall; a remote-procedure exception is printed with kStep's name and gives -1.
-int Guarded(const char* kStep, const std::function<int()>& kCall) {
+// Runs kCall; a remote-procedure exception is printed with kStep's name and gives -1, its
+// code in *pCode when asked.
+int Guarded(const char* kStep, const std::function<int()>& kCall, int* pCode = nullptr) {
   try {
     return kCall();
   } catch (const RpcException& kError) {
     std::printf("%s RPC Exception %d\n", kStep, kError.Code());
     std::fflush(stdout);
+    if (pCode != nullptr) *pCode = kError.Code();
     return -1;
   }
 }
+
+// A call that failed with one of these never reached a procedure.
+bool NeverRan(int code) {
+  return code == platform::RpcStatus::kServerUnavailable ||
+         code == platform::RpcStatus::kCallFailedDne;
+}
+
+// Live client objects of this process, per endpoint. The service counts processes, not
+// objects, so only the last object of a process tells it goodbye.
+std::mutex gLiveMutex;
+std::map<std::string, int> gLive;
 
 WireWriter DisplayRequest(std::int32_t id, const Portcourier::DisplayEDIDInfo& kDisplay) {
   WireWriter request;
@@ -61,6 +75,10 @@ std::wstring UpToNul(const std::u16string& kUnits) {
 
 PortcourierImpl::PortcourierImpl(Options options) : mOptions(std::move(options)) {
   if (mOptions.serviceFolder.empty()) mOptions.serviceFolder = ORBIS_THIS_MODULE_FOLDER();
+  {
+    std::lock_guard<std::mutex> lock(gLiveMutex);
+    ++gLive[mOptions.endpoint];
+  }
   Init();
 }
 
@@ -87,13 +105,14 @@ void PortcourierImpl::BindEndpoint() {
   mProcessId = static_cast<std::uint32_t>(::getpid());
 }
 
-void PortcourierImpl::EnsureService() {
-  if (platform::NamedMutex::IsHeld(mOptions.mutexName)) return;
+bool PortcourierImpl::EnsureService() {
+  if (platform::NamedMutex::IsHeld(mOptions.mutexName)) return false;
   // Started even when a program of that name runs: it may serve another runtime folder,
   // and a second instance of ours ends at once.
   std::string error;
   platform::ProcessLauncher::StartDetachedInFolder(mOptions.serviceFolder, mOptions.programName,
                                                    {}, nullptr, &error);
+  return true;
 }
 
 std::vector<std::uint8_t> PortcourierImpl::Call(std::uint32_t procedure, const WireWriter& kRequest) {
@@ -116,13 +135,19 @@ bool PortcourierImpl::GetID() {
 
 bool PortcourierImpl::Init() {
   if (!mInitialised) BindEndpoint();
-  EnsureService();
+  // Whether a start is under way that has not yet taken the mutex; one is enough.
+  bool starting = EnsureService();
   int tries = 1;
   int total = 0;
   while (!GetID()) {
     if (tries == kRestartEvery) {
       tries = 0;
-      EnsureService();
+      starting = EnsureService();
+    } else if (platform::NamedMutex::IsHeld(mOptions.mutexName)) {
+      starting = false;
+    } else if (!starting) {
+      // The service that held the mutex while closing down has gone since: start it again.
+      starting = EnsureService();
     }
     Print("Portcourier Init try count = %d\r\n", tries);
     ++tries;
@@ -142,20 +167,43 @@ void PortcourierImpl::CheckService() {
   Init();
 }
 
+int PortcourierImpl::Invoke(const char* kStep, const std::function<int()>& kCall) {
+  CheckService();
+  int code = 0;
+  const int kResult = Guarded(kStep, kCall, &code);
+  if (kResult != -1 || !NeverRan(code)) return kResult;
+  // Refused before it ran: a service closing down after another process's last client
+  // still held its mutex. Wait for the service (started again once the mutex is free),
+  // register anew and send the request once more.
+  BindEndpoint();
+  Init();
+  return Guarded(kStep, kCall);
+}
+
 void PortcourierImpl::Release() {
-  Guarded("Release", [this] {
-    Call(portwarden::kIpcExit, WireWriter());
-    return 0;
-  });
+  bool last = false;
+  {
+    std::lock_guard<std::mutex> lock(gLiveMutex);
+    auto it = gLive.find(mOptions.endpoint);
+    if (it != gLive.end() && --it->second <= 0) {
+      gLive.erase(it);
+      last = true;
+    }
+  }
+  if (last) {
+    Guarded("Release", [this] {
+      Call(portwarden::kIpcExit, WireWriter());
+      return 0;
+    });
+  }
   mBinding.reset();
   mStringBinding.clear();
 }
 
 int PortcourierImpl::GetAllDisplayEDID(std::vector<Portcourier::DisplayEDIDInfo>& displays) {
   std::lock_guard<std::mutex> lock(mMutex);
-  CheckService();
   displays.clear();
-  return Guarded("GetAllDisplayEDID", [&] {
+  return Invoke("GetAllDisplayEDID", [&] {
     WireWriter request;
     request.WriteI32(mId);
     const std::vector<std::uint8_t> kResponse = Call(portwarden::kIpcGetAllDisplayEDID, request);
@@ -183,8 +231,7 @@ int PortcourierImpl::GetAllDisplayEDID(std::vector<Portcourier::DisplayEDIDInfo>
 
 int PortcourierImpl::GetCapabilityString(const Portcourier::DisplayEDIDInfo& kDisplay, std::string& text) {
   std::lock_guard<std::mutex> lock(mMutex);
-  CheckService();
-  return Guarded("GetCapabilityString", [&] {
+  return Invoke("GetCapabilityString", [&] {
     const std::vector<std::uint8_t> kResponse =
         Call(portwarden::kIpcGetCapabilityString, DisplayRequest(mId, kDisplay));
     WireReader reader(kResponse);
@@ -201,8 +248,7 @@ int PortcourierImpl::GetCapabilityString(const Portcourier::DisplayEDIDInfo& kDi
 int PortcourierImpl::GetMonitorRotationByOSApi(const Portcourier::DisplayEDIDInfo& kDisplay,
                                                Portcourier::RotationAngle& angle) {
   std::lock_guard<std::mutex> lock(mMutex);
-  CheckService();
-  return Guarded("GetMonitorRotationByOSApi", [&] {
+  return Invoke("GetMonitorRotationByOSApi", [&] {
     const std::vector<std::uint8_t> kResponse =
         Call(portwarden::kIpcGetMonitorRotationByOSApi, DisplayRequest(mId, kDisplay));
     WireReader reader(kResponse);
@@ -217,8 +263,7 @@ int PortcourierImpl::GetMonitorRotationByOSApi(const Portcourier::DisplayEDIDInf
 
 int PortcourierImpl::ProcessVCP(const Portcourier::DisplayEDIDInfo& kDisplay, Portcourier::JobData& job) {
   std::lock_guard<std::mutex> lock(mMutex);
-  CheckService();
-  return Guarded("ProcessVCP", [&] {
+  return Invoke("ProcessVCP", [&] {
     services::IpcVcpJob record;
     record.reserved = 0;
     record.operation = job.operation;
@@ -255,8 +300,7 @@ int PortcourierImpl::ProcessVCP(const Portcourier::DisplayEDIDInfo& kDisplay, Po
 int PortcourierImpl::SetMonitorRotationByOSApi(const Portcourier::DisplayEDIDInfo& kDisplay,
                                                Portcourier::RotationAngle angle) {
   std::lock_guard<std::mutex> lock(mMutex);
-  CheckService();
-  return Guarded("SetMonitorRotationByOSApi", [&] {
+  return Invoke("SetMonitorRotationByOSApi", [&] {
     WireWriter request = DisplayRequest(mId, kDisplay);
     request.WriteI32(static_cast<std::int32_t>(angle));
     const std::vector<std::uint8_t> kResponse = Call(portwarden::kIpcSetMonitorRotationByOSApi, request);
@@ -269,8 +313,7 @@ int PortcourierImpl::SetMonitorRotationByOSApi(const Portcourier::DisplayEDIDInf
 
 int PortcourierImpl::SetMonitorBrightnessByOSApi(const Portcourier::DisplayEDIDInfo& kDisplay, int level) {
   std::lock_guard<std::mutex> lock(mMutex);
-  CheckService();
-  return Guarded("SetMonitorBrightnessByOSApi", [&] {
+  return Invoke("SetMonitorBrightnessByOSApi", [&] {
     WireWriter request = DisplayRequest(mId, kDisplay);
     request.WriteI32(level);
     const std::vector<std::uint8_t> kResponse =
@@ -284,8 +327,7 @@ int PortcourierImpl::SetMonitorBrightnessByOSApi(const Portcourier::DisplayEDIDI
 
 void PortcourierImpl::UpdateDisplay() {
   std::lock_guard<std::mutex> lock(mMutex);
-  CheckService();
-  Guarded("UpdateDisplay", [&] {
+  Invoke("UpdateDisplay", [&] {
     const std::vector<std::uint8_t> kResponse = Call(portwarden::kIpcUpdateDisplay, WireWriter());
     WireReader reader(kResponse);
     reader.ReadI32();

@@ -5,6 +5,7 @@
 // printed with the step's name and becomes -1.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,10 +58,14 @@ class PortcourierImpl {
 
  private:
   void BindEndpoint();
-  void EnsureService();
+  // Starts the service unless its mutex is held; true when a start was made.
+  bool EnsureService();
   bool GetID();
   bool Init();
   void CheckService();
+  // CheckService, then kCall guarded; a call refused before it ran is sent once more
+  // after the service is back.
+  int Invoke(const char* kStep, const std::function<int()>& kCall);
   void Release();
   std::vector<std::uint8_t> Call(std::uint32_t procedure, const platform::WireWriter& kRequest);
   platform::Sleeper& TheSleeper();
