@@ -99,7 +99,7 @@ int HubcourierImpl::UpdateScalerFirmware(const Display& kDisplay, const std::str
   if (!FileExists(kFile)) return kFirmwareFileMissing;
   gScalerProgress = std::move(progress);
   mClient.CheckService();
-  const int kResult = ServiceClient::Guarded("UpdateScalerFirmware", [&] {
+  const int kResult = mClient.Run("UpdateScalerFirmware", [&] {
     WireWriter request = DisplayRequest(mClient.Id(), kDisplay);
     request.WriteString(kFile);
     request.WriteU32(static_cast<std::uint32_t>(kParam.wpAddr));
@@ -126,7 +126,7 @@ int HubcourierImpl::UpdateHubFirmware(const Display& kDisplay, const std::string
   if (!FileExists(kFile)) return kFirmwareFileMissing;
   gHubProgress = std::move(progress);
   mClient.CheckService();
-  return ServiceClient::Guarded("UpdateHubFirmware", [&] {
+  return mClient.Run("UpdateHubFirmware", [&] {
     WireWriter request = DisplayRequest(mClient.Id(), kDisplay);
     request.WriteString(kFile);
     const std::vector<std::uint8_t> kResponse =
@@ -163,7 +163,7 @@ int HubcourierImpl::WriteAndReadArray(const Display& kDisplay, int delayMs, cons
                                       int readSize, std::vector<std::uint8_t>& reply) {
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
-  return ServiceClient::Guarded("WriteAndReadArray", [&] {
+  return mClient.Run("WriteAndReadArray", [&] {
     WireWriter request = ArrayRequest(mClient.Id(), kDisplay, delayMs, kData);
     request.WriteI32(readSize);
     const std::vector<std::uint8_t> kResponse = mClient.Call(hubwarden::kIpcWriteAndReadArray, request);

@@ -42,7 +42,7 @@ int PortcourierImpl::GetMonitorRotationByOSApi(const Portcourier::DisplayEDIDInf
                                                Portcourier::RotationAngle& angle) {
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
-  return ServiceClient::Guarded("GetMonitorRotationByOSApi", [&] {
+  return mClient.Run("GetMonitorRotationByOSApi", [&] {
     const std::vector<std::uint8_t> kResponse =
         mClient.Call(portwarden::kIpcGetMonitorRotationByOSApi, DisplayRequest(mClient.Id(), kDisplay));
     WireReader reader(kResponse);
@@ -84,7 +84,7 @@ int PortcourierImpl::SetMonitorBrightnessByOSApi(const Portcourier::DisplayEDIDI
 void PortcourierImpl::UpdateDisplay() {
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
-  ServiceClient::Guarded("UpdateDisplay", [&] {
+  mClient.Run("UpdateDisplay", [&] {
     const std::vector<std::uint8_t> kResponse = mClient.Call(portwarden::kIpcUpdateDisplay, WireWriter());
     WireReader reader(kResponse);
     reader.ReadI32();

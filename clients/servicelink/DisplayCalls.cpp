@@ -4,7 +4,7 @@ namespace servicelink {
 
 int GetDisplayText(ServiceClient& client, const char* kStep, std::uint32_t procedure,
                    const platform::WireWriter& kRequest, std::string& text) {
-  return ServiceClient::Guarded(kStep, [&] {
+  return client.Run(kStep, [&] {
     const std::vector<std::uint8_t> kResponse = client.Call(procedure, kRequest);
     platform::WireReader reader(kResponse);
     const std::int32_t kResult = reader.ReadI32();
@@ -19,7 +19,7 @@ int GetDisplayText(ServiceClient& client, const char* kStep, std::uint32_t proce
 
 int CallForResult(ServiceClient& client, const char* kStep, std::uint32_t procedure,
                   const platform::WireWriter& kRequest, const platform::RpcCallbacks* pCallbacks) {
-  return ServiceClient::Guarded(kStep, [&] {
+  return client.Run(kStep, [&] {
     const std::vector<std::uint8_t> kResponse = client.Call(procedure, kRequest, pCallbacks);
     platform::WireReader reader(kResponse);
     const std::int32_t kResult = reader.ReadI32();

@@ -20,7 +20,7 @@ template <typename Display>
 int GetAllDisplays(ServiceClient& client, const char* kStep, std::uint32_t procedure,
                    std::vector<Display>& displays) {
   displays.clear();
-  return ServiceClient::Guarded(kStep, [&] {
+  return client.Run(kStep, [&] {
     platform::WireWriter request;
     request.WriteI32(client.Id());
     const std::vector<std::uint8_t> kResponse = client.Call(procedure, request);
@@ -56,7 +56,7 @@ int GetDisplayText(ServiceClient& client, const char* kStep, std::uint32_t proce
 template <typename Job>
 int ProcessVcpJob(ServiceClient& client, const char* kStep, std::uint32_t procedure,
                   platform::WireWriter request, Job& job) {
-  return ServiceClient::Guarded(kStep, [&] {
+  return client.Run(kStep, [&] {
     services::IpcVcpJob record;
     record.reserved = 0;
     record.operation = job.operation;

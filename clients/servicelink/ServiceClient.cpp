@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <mutex>
 
 #include "clock/Sleeper.h"
 #include "clock/SystemClock.h"
@@ -32,27 +34,53 @@ void Print(const char* kFormat, int value) {
   std::fflush(stdout);
 }
 
+// A call that failed with one of these never reached a procedure.
+bool NeverRan(int code) {
+  return code == platform::RpcStatus::kServerUnavailable || code == platform::RpcStatus::kCallFailedDne;
+}
+
+// Live client objects of this process, per endpoint.
+std::mutex gLiveMutex;
+std::map<std::string, int> gLive;
+
 }  // namespace
 
 ServiceClient::ServiceClient(ServiceClientOptions options) : mOptions(std::move(options)) {
   // This code lies in the client library, so its folder is the library's.
   if (mOptions.serviceFolder.empty()) mOptions.serviceFolder = ORBIS_THIS_MODULE_FOLDER();
+  std::lock_guard<std::mutex> lock(gLiveMutex);
+  ++gLive[mOptions.endpoint];
 }
 
-ServiceClient::~ServiceClient() = default;
+ServiceClient::~ServiceClient() {
+  if (!mCounted) return;
+  std::lock_guard<std::mutex> lock(gLiveMutex);
+  auto it = gLive.find(mOptions.endpoint);
+  if (it != gLive.end() && --it->second <= 0) gLive.erase(it);
+}
 
 platform::Sleeper& ServiceClient::TheSleeper() {
   return mOptions.pSleeper ? *mOptions.pSleeper : platform::SystemClock::Instance();
 }
 
-int ServiceClient::Guarded(const char* kStep, const std::function<int()>& kCall) {
+int ServiceClient::Guarded(const char* kStep, const std::function<int()>& kCall, int* pCode) {
   try {
     return kCall();
   } catch (const RpcException& kError) {
     std::printf("%s RPC Exception %d\n", kStep, kError.Code());
     std::fflush(stdout);
+    if (pCode != nullptr) *pCode = kError.Code();
     return -1;
   }
+}
+
+int ServiceClient::Run(const char* kStep, const std::function<int()>& kCall) {
+  int code = 0;
+  const int kResult = Guarded(kStep, kCall, &code);
+  if (kResult != -1 || !NeverRan(code)) return kResult;
+  BindEndpoint();
+  Init();
+  return Guarded(kStep, kCall);
 }
 
 void ServiceClient::BindEndpoint() {
@@ -69,13 +97,14 @@ void ServiceClient::BindEndpoint() {
   mProcessId = static_cast<std::uint32_t>(::getpid());
 }
 
-void ServiceClient::EnsureService() {
-  if (platform::NamedMutex::IsHeld(mOptions.mutexName)) return;
+bool ServiceClient::EnsureService() {
+  if (platform::NamedMutex::IsHeld(mOptions.mutexName)) return false;
   // Started even when a program of that name runs: it may serve another runtime folder,
   // and a second instance of ours ends at once.
   std::string error;
   platform::ProcessLauncher::StartDetachedInFolder(mOptions.serviceFolder, mOptions.programName, {},
                                                    nullptr, &error);
+  return true;
 }
 
 std::vector<std::uint8_t> ServiceClient::Call(std::uint32_t procedure, const WireWriter& kRequest,
@@ -99,14 +128,20 @@ bool ServiceClient::GetID() {
 
 bool ServiceClient::Init() {
   if (!mInitialised) BindEndpoint();
-  EnsureService();
+  // Whether a start is under way that has not yet taken the mutex; one is enough.
+  bool starting = EnsureService();
   const std::string kTryText = mOptions.clientName + " Init try count = %d\r\n";
   int tries = 1;
   int total = 0;
   while (!GetID()) {
     if (tries == kRestartEvery) {
       tries = 0;
-      EnsureService();
+      starting = EnsureService();
+    } else if (platform::NamedMutex::IsHeld(mOptions.mutexName)) {
+      starting = false;
+    } else if (!starting) {
+      // The service that held the mutex while closing down has gone since: start it again.
+      starting = EnsureService();
     }
     Print(kTryText.c_str(), tries);
     ++tries;
@@ -127,10 +162,22 @@ void ServiceClient::CheckService() {
 }
 
 void ServiceClient::Release() {
-  Guarded("Release", [this] {
-    Call(kIpcExit, WireWriter());
-    return 0;
-  });
+  bool last = false;
+  if (mCounted) {
+    mCounted = false;
+    std::lock_guard<std::mutex> lock(gLiveMutex);
+    auto it = gLive.find(mOptions.endpoint);
+    if (it != gLive.end() && --it->second <= 0) {
+      gLive.erase(it);
+      last = true;
+    }
+  }
+  if (last) {
+    Guarded("Release", [this] {
+      Call(kIpcExit, WireWriter());
+      return 0;
+    });
+  }
   mBinding.reset();
   mStringBinding.clear();
 }

@@ -5,6 +5,10 @@
 // loop (procedure 0, every 100 ms, the start again every 200 tries), the service check
 // before each call, the release (procedure 1) and the guard that prints a remote-procedure
 // exception with its step's name and turns it into -1.
+//
+// The services count client processes, not objects, so only the last live client object of
+// an endpoint in this process sends the goodbye (procedure 1): several objects in one
+// process do not end the service under each other.
 
 #include <cstdint>
 #include <functional>
@@ -45,7 +49,8 @@ class ServiceClient {
   bool Init();
   // Before every call: a service that has gone is started and registered anew.
   void CheckService();
-  // Procedure 1, then the binding is freed.
+  // Procedure 1 when this is the process's last live client of the endpoint, then the
+  // binding is freed.
   void Release();
 
   bool Initialised() const { return mInitialised; }
@@ -55,12 +60,18 @@ class ServiceClient {
   std::vector<std::uint8_t> Call(std::uint32_t procedure, const platform::WireWriter& kRequest,
                                  const platform::RpcCallbacks* pCallbacks = nullptr);
 
-  // Runs kCall; an RpcException is printed as "<kStep> RPC Exception <code>" and gives -1.
-  static int Guarded(const char* kStep, const std::function<int()>& kCall);
+  // Runs kCall; an RpcException is printed as "<kStep> RPC Exception <code>" and gives -1,
+  // its code in *pCode when asked.
+  static int Guarded(const char* kStep, const std::function<int()>& kCall, int* pCode = nullptr);
+  // Guarded, and a call refused before it reached a procedure (a service closing down
+  // after another process's last client still held its mutex) is sent once more after
+  // the service is back and this client registered anew.
+  int Run(const char* kStep, const std::function<int()>& kCall);
 
  private:
   void BindEndpoint();
-  void EnsureService();
+  // Starts the service unless its mutex is held; true when a start was made.
+  bool EnsureService();
   bool GetID();
   platform::Sleeper& TheSleeper();
 
@@ -70,6 +81,7 @@ class ServiceClient {
   std::uint32_t mProcessId = 0;
   std::string mStringBinding;
   std::unique_ptr<platform::RpcBinding> mBinding;
+  bool mCounted = true;  // still counted among the process's live clients
 };
 
 // The display arguments every display procedure starts with: the id, then model name and

@@ -241,6 +241,30 @@ class DownloadTest : public QObject {
     QTRY_VERIFY(!rig.timer->isActive());
   }
 
+  // The self-update always downloads under index 0: a retry added from the end handler
+  // is a download of its own and ends too.
+  void retryFromTheEndHandlerEnds() {
+    Rig rig;
+    rig.server.Set("/first.exe", HttpReply::Text(404, "gone"));
+    rig.server.Set("/retry.exe", HttpReply::Text(200, "retried"));
+    auto first = rig.target("first.exe");
+    auto retry = rig.target("retry.exe");
+    const QString kRetryUrl = QString::fromStdString(rig.server.Url("/retry.exe"));
+    connect(&rig.manager, &CDownloadManager::taskFinished, this,
+            [&](int kIndex, bool kSuccess, std::shared_ptr<CQFileConnector>) {
+              if (!kSuccess) rig.manager.addDownloadTask(std::make_shared<CDownloadTask>(kRetryUrl, retry, kIndex));
+            });
+    rig.manager.addDownloadTask(
+        std::make_shared<CDownloadTask>(QString::fromStdString(rig.server.Url("/first.exe")), first, 0));
+    QTRY_COMPARE(rig.finished.count(), 2);
+    QCOMPARE(rig.finished.at(0).at(1).toBool(), false);
+    QCOMPARE(rig.finished.at(1).at(0).toInt(), 0);
+    QCOMPARE(rig.finished.at(1).at(1).toBool(), true);
+    QVERIFY(rig.finished.at(1).at(2).value<std::shared_ptr<CQFileConnector>>() == retry);
+    QCOMPARE(rig.content("retry.exe"), QByteArray("retried"));
+    QTRY_VERIFY(!rig.timer->isActive());
+  }
+
   void progressOfTwoDownloadsAndTimerLifetime() {
     Rig rig;
     HttpReply known = HttpReply::Generated(400000);

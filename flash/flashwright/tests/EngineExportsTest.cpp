@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <stdexcept>
 
 #include "EngineFolder.h"
 #include "testsupport/StdoutCapture.h"
@@ -146,6 +147,24 @@ TEST(EngineExportsTest, NewBootFactoryWriteFlashesTheBootFirst) {
             (Names{"SetIDev", "SetUIFunction", "IspFlash", "IspFlash", "Unloaded"}));
   EXPECT_EQ(calls[2].Arg("banks"), "2");
   EXPECT_EQ(calls[3].Arg("banks"), "1");
+}
+
+// A caller's re-acquire callback that throws ends the run with the worker's failure code;
+// nothing is thrown across the export.
+TEST(EngineExportsTest, ExceptionFromACallbackBecomesMinusOne) {
+  EngineFolder engine;
+  engine.Write("boot.bin", std::string(70000, 'b'));
+  engine.Write("a.bin", std::string(10, 'a'));
+  StdoutCapture out;
+  const std::u16string kLine =
+      u"Flashwright --isp --sw --factory --newboot --boot boot.bin --fw a.bin --bank 4 --comm 6";
+  EXPECT_EQ(engine.Run(kLine, 5, 0, 0, [] { return 7; }), 0);
+  int result = 0;
+  EXPECT_NO_THROW(result = engine.Run(kLine, 5, 0, 0, []() -> int {
+                    throw std::runtime_error("device gone");
+                  }));
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(out.Text(), "Success!\n");
 }
 
 }  // namespace
