@@ -155,7 +155,8 @@ TEST(EngineExportsTest, ExceptionFromACallbackBecomesMinusOne) {
   EngineFolder engine;
   engine.Write("boot.bin", std::string(70000, 'b'));
   engine.Write("a.bin", std::string(10, 'a'));
-  StdoutCapture out;
+  engine.ScriptPlugIn("IspFlash=0\n");
+  testsupport::StdoutCapture out;
   const std::u16string kLine =
       u"Flashwright --isp --sw --factory --newboot --boot boot.bin --fw a.bin --bank 4 --comm 6";
   EXPECT_EQ(engine.Run(kLine, 5, 0, 0, [] { return 7; }), 0);
