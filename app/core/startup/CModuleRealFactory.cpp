@@ -90,6 +90,10 @@ std::shared_ptr<CSystemEventManager> CModuleRealFactory::createSystemEventManage
 }
 
 std::shared_ptr<CRemoteDataModule> CModuleRealFactory::createRemoteDataModule() {
+  return make_shared<CRemoteDataModule>(createRemoteDataManager(), nullptr);
+}
+
+std::shared_ptr<CRemoteDataManager> CModuleRealFactory::createRemoteDataManager() {
   auto json = make_shared<CJsonObject>();
   auto dataHandler = make_shared<CApplicationDataHandler>();
   auto listDataHandler = make_shared<CApplicationListDataHandler>();
@@ -104,9 +108,8 @@ std::shared_ptr<CRemoteDataModule> CModuleRealFactory::createRemoteDataModule() 
   auto poolConnector = make_shared<CQThreadPoolConnector>();
   auto poolManager = make_shared<CThreadPoolManager>(poolConnector);
   auto taskFactory = make_shared<CRemoteApplicationDataFetchTaskFactory>();
-  auto manager = make_shared<CRemoteDataManager>(listFetcher, dataFetcherFactory, exploreFetcher,
-                                                 resyncTimer, poolManager, taskFactory);
-  return make_shared<CRemoteDataModule>(manager, nullptr);
+  return make_shared<CRemoteDataManager>(listFetcher, dataFetcherFactory, exploreFetcher,
+                                         resyncTimer, poolManager, taskFactory);
 }
 
 std::shared_ptr<CLocalDataManager> CModuleRealFactory::createLocalDataManager() {

@@ -10,6 +10,7 @@
 class CMonitorModule;
 class CSystemEventManager;
 class CRemoteDataModule;
+class CRemoteDataManager;
 class CLocalDataManager;
 class CConfigModule;
 class CSystemStatusModule;
@@ -57,6 +58,8 @@ class CModuleRealFactory : public QObject {
   std::shared_ptr<CMonitorModule> createMonitorModule();
   std::shared_ptr<CSystemEventManager> createSystemEventManager();
   std::shared_ptr<CRemoteDataModule> createRemoteDataModule();
+  // The catalogue's manager with its fetchers, resync timer and pool.
+  std::shared_ptr<CRemoteDataManager> createRemoteDataManager();
   std::shared_ptr<CLocalDataManager> createLocalDataManager();
   std::shared_ptr<CConfigModule> createConfigModule();
   std::shared_ptr<CSystemStatusModule> createSystemStatusModule();

@@ -58,8 +58,13 @@ void ControllerFactory::setScreenkeepLogStream(std::shared_ptr<std::wofstream> s
 }
 
 ControllerFactory::SingletonProvider ControllerFactory::prepareModules() {
-  CModuleFactory* pModules = CModuleFactory::instance();
-  Controller* pController = Controller::instance();
+  handModules(*CModuleFactory::instance(), *Controller::instance());
+  return &controllerProvider;
+}
+
+void ControllerFactory::handModules(CModuleFactory& modules, Controller& controller) {
+  CModuleFactory* pModules = &modules;
+  Controller* pController = &controller;
   using Keys = CModuleRealFactory;
   pController->setApplicationModule(pModules->get<CApplicationModule>(Keys::kApplicationModuleKey));
   pController->setMonitorModule(pModules->get<CMonitorModule>(Keys::kMonitorModuleKey));
@@ -77,7 +82,6 @@ ControllerFactory::SingletonProvider ControllerFactory::prepareModules() {
       pModules->get<CGoogleAnalyticsManager>(Keys::kGoogleAnalyticsManagerKey));
   pController->setApplicationDetailModule(
       pModules->get<CApplicationDetailModule>(Keys::kApplicationDetailModuleKey));
-  return &controllerProvider;
 }
 
 void ControllerFactory::registerQmlTypes(SingletonProvider provider) {

@@ -10,6 +10,8 @@ class QGuiApplication;
 class QQmlApplicationEngine;
 class QQmlEngine;
 class QJSEngine;
+class CModuleFactory;
+class Controller;
 
 // Turns the built modules into a running QML window: hands the modules to the controller,
 // lets it wire them, registers the QML module "Controller" and loads the main window.
@@ -27,6 +29,8 @@ class ControllerFactory : public QObject {
 
   void setScreenkeepLogStream(std::shared_ptr<std::wofstream> stream);
   SingletonProvider prepareModules();
+  // Hands the modules of the table and a new catalogue address builder to the controller.
+  static void handModules(CModuleFactory& modules, Controller& controller);
 
   // Registers the QML module "Controller" 1.0 with the singleton and the three enumeration
   // types.
