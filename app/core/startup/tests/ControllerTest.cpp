@@ -2,6 +2,8 @@
 // on loopback: the first start, the offline start from the cache, failing loads and the
 // thread the records reach the modules on.
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,6 +142,11 @@ class ControllerTest : public QObject {
     mFolder.reset();
   }
 
+  void cleanupTestCase() {
+    Controller::releaseInstance();
+    CModuleFactory::instance()->clear();
+  }
+
   void firstStartFillsTheWindowsModels() {
     Rig rig;
     rig.start();
@@ -247,6 +254,52 @@ class ControllerTest : public QObject {
     QTest::ignoreMessage(QtWarningMsg, "[ ControllerPrivate::initialize ] Already initialized");
     rig.controller.initialize();
     QCOMPARE(remote->fetches.load(), 1);
+  }
+
+  void qmlSeesTheControllerAndItsEnumerations_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QVariant>("value");
+    const QString kHead = QStringLiteral("import QtQml\nimport Controller\nQtObject { property var value: ");
+    QTest::newRow("application status") << kHead + "ApplicationInfoEnum.UpdateToDate }" << QString()
+                                        << QVariant(2);
+    QTest::newRow("server mode") << kHead + "ConfigDataEnum.Official }" << QString() << QVariant(2);
+    QTest::newRow("monitor list before the start")
+        << kHead + "Controller.monitorModule.monitorListModel.rowCount() }" << QString() << QVariant(0);
+    QTest::newRow("catalogue module") << kHead + "Controller.remoteDataModule !== null }" << QString()
+                                      << QVariant(true);
+    QTest::newRow("enumeration object refused")
+        << QStringLiteral("import Controller\nApplicationInfoEnum {}")
+        << QStringLiteral("Not creatable as it is an enum type") << QVariant();
+    QTest::newRow("unregistered enumeration") << kHead + "typeof CMonitorInfoEnum }" << QString()
+                                              << QVariant("undefined");
+  }
+
+  void qmlSeesTheControllerAndItsEnumerations() {
+    QFETCH(QString, source);
+    QFETCH(QString, error);
+    QFETCH(QVariant, value);
+    ControllerFactory factory;
+    const ControllerFactory::SingletonProvider kProvider = factory.prepareModules();
+    static const bool kRegistered = [kProvider] {
+      ControllerFactory::registerQmlTypes(kProvider);
+      return true;
+    }();
+    QVERIFY(kRegistered);
+    {
+      QQmlEngine engine;
+      QQmlComponent component(&engine);
+      component.setData(source.toUtf8(), QUrl());
+      std::unique_ptr<QObject> object(component.create());
+      if (!error.isEmpty()) {
+        QVERIFY(!object);
+        QVERIFY2(component.errorString().contains(error), qPrintable(component.errorString()));
+      } else {
+        QVERIFY2(object, qPrintable(component.errorString()));
+        const QVariant kRead = object->property("value");
+        QCOMPARE(kRead.isValid() ? kRead.toString() : QString(), value.isValid() ? value.toString() : QString());
+      }
+    }
   }
 
   void recordsReachTheModulesOnTheGuiThread() {
