@@ -8,12 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <arpa/inet.h>
 #include <atomic>
-#include <netinet/in.h>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "CModuleFactory.h"
 #include "CModuleRealFactory.h"
@@ -28,6 +24,7 @@
 #include "catalogue/CLocalDataManager.h"
 #include "catalogue/CRemoteDataManager.h"
 #include "catalogue/CRemoteInfo.h"
+#include "testsupport/RefusedPort.h"
 
 namespace {
 
@@ -184,12 +181,12 @@ class ControllerTest : public QObject {
       onlineNames = online.detail->names;
     }
     QCOMPARE(onlineNames.size(), kDemoApplications.size());
-    const int kRefused = refusedSocket();
-    pointCatalogueAt(QStringLiteral("http://127.0.0.1:%1").arg(mRefusedPort).toStdString());
+    const testsupport::RefusedPort kRefused;
+    QVERIFY(kRefused.Port() != 0);
+    pointCatalogueAt(kRefused.BaseUrl());
     LogCapture log;
     Rig offline(false);
     offline.start();
-    ::close(kRefused);
     QVERIFY(log.contains("Cannot connect to network!"));
     QVERIFY(offline.controller.systemStatusModule()->showNetworkDisconnect());
     QVERIFY(!offline.controller.systemStatusModule()->showLoadingMask());
@@ -320,25 +317,8 @@ class ControllerTest : public QObject {
     return int(local->loadLocalApplicationBasicPropertiesList().size());
   }
 
-  // A loopback port bound but not listening: it refuses connections, and no other test can
-  // take it while the socket is open.
-  int refusedSocket() {
-    const int kBound = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (::bind(kBound, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::getsockname(kBound, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      qFatal("no loopback port");
-    }
-    mRefusedPort = ntohs(address.sin_port);
-    return kBound;
-  }
-
   std::unique_ptr<QTemporaryDir> mFolder;
   std::unique_ptr<DemoCatalogueServer> mServer;
-  int mRefusedPort = 0;
 };
 
 QTEST_MAIN(ControllerTest)
