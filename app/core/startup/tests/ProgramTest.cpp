@@ -52,7 +52,7 @@ class ProgramTest : public QObject {
     QTest::newRow("main window with a syntax error")
         << ORBIS_BROKEN_WINDOW_PROGRAM << "qrc:/Resources/main.qml:";
     QTest::newRow("program without its window")
-        << ORBIS_PROGRAM << "The main window is not part of this program";
+        << ORBIS_NO_WINDOW_PROGRAM << "The main window is not part of this program";
   }
 
   void windowThatCannotBeCreatedEndsTheProgram() {
