@@ -122,6 +122,7 @@ int orbiscopeMain(int argc, char** argv) {
                    &COAuthController::cancelAuth, Qt::UniqueConnection);
 #endif
 #ifdef ORBIS_HAVE_GA4_TRACKER
+  // The tracker is created from orbiscopeAnalyticsIdentity() on this first call.
   engine->rootContext()->setContextProperty(QStringLiteral("ga4"), CGA4Tracker::instance());
 #endif
 

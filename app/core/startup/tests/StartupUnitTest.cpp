@@ -1,10 +1,12 @@
 // The pure pieces of the start-up: the graphics-adapter query and its decision, the sign-in
 // environment of each server mode, the module table and the display-control log stream.
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
 
+#include "AnalyticsIdentity.h"
 #include "CConfigModule.h"
 #include "CModuleFactory.h"
 #include "CModuleRealFactory.h"
@@ -77,6 +79,14 @@ class StartupUnitTest : public QObject {
     QCOMPARE(kQuery.program, QStringLiteral("/bin/true"));
     QVERIFY(kQuery.arguments.isEmpty());
     QCOMPARE(kQuery.timeoutMs, 1000);
+  }
+
+  void analyticsIdentityOfTheBuild() {
+    const AnalyticsIdentity& kIdentity = orbiscopeAnalyticsIdentity();
+    QCOMPARE(kIdentity.applicationName, QStringLiteral("Orbiscope"));
+    QVERIFY(QRegularExpression("^G-[A-Z0-9]{10}$").match(kIdentity.measurementId).hasMatch());
+    QVERIFY(QRegularExpression("^[A-Za-z0-9_-]{22}$").match(kIdentity.apiSecret).hasMatch());
+    QCOMPARE(kIdentity.startEventName, QStringLiteral("orbis_use_version"));
   }
 
   void serverModes_data() {
