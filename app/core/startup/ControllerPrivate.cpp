@@ -235,5 +235,17 @@ void ControllerPrivate::runOnGuiThread(const std::function<void()>& kWork) {
     return;
   }
   // The GUI thread keeps processing events while a load runs, so the call is taken up there.
-  QMetaObject::invokeMethod(q, kWork, Qt::BlockingQueuedConnection);
+  // What the work throws goes back to the job, whose edge logs it.
+  std::exception_ptr failure;
+  QMetaObject::invokeMethod(
+      q,
+      [&kWork, &failure] {
+        try {
+          kWork();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      },
+      Qt::BlockingQueuedConnection);
+  if (failure) std::rethrow_exception(failure);
 }

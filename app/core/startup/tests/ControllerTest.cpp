@@ -70,6 +70,7 @@ class RecordingDetailModule : public CApplicationDetailModule {
   }
   void setApplicationBasicPropertiesList(
       const std::vector<CApplicationBasicProperties>& kRecords) override {
+    if (throwOnRecords) throw std::runtime_error("detail broke");
     threads << QThread::currentThread();
     names.clear();
     for (const CApplicationBasicProperties& kRecord : kRecords) names << kRecord.displayName;
@@ -78,6 +79,7 @@ class RecordingDetailModule : public CApplicationDetailModule {
   QList<QThread*> threads;
   QStringList names;
   int detailCount = -1;
+  bool throwOnRecords = false;
 };
 
 // The program's modules, fresh from the builders, handed to a controller of the test's own.
@@ -217,20 +219,26 @@ class ControllerTest : public QObject {
 
   void escapingExceptionEndsTheLoad_data() {
     QTest::addColumn<int>("failure");
+    QTest::addColumn<bool>("detailThrows");
     QTest::addColumn<QString>("warning");
     QTest::newRow("standard exception")
-        << int(ScriptedRemoteDataModule::StdException)
+        << int(ScriptedRemoteDataModule::StdException) << false
         << "[ ControllerPrivate::initialize ] loadApplicationList exception: catalogue broke";
-    QTest::newRow("other exception") << int(ScriptedRemoteDataModule::OtherException)
+    QTest::newRow("other exception") << int(ScriptedRemoteDataModule::OtherException) << false
                                      << "[ ControllerPrivate::initialize ] loadApplicationList unknown exception";
+    QTest::newRow("exception on the GUI thread")
+        << int(ScriptedRemoteDataModule::None) << true
+        << "[ ControllerPrivate::initialize ] loadApplicationList exception: detail broke";
   }
 
   void escapingExceptionEndsTheLoad() {
     QFETCH(int, failure);
+    QFETCH(bool, detailThrows);
     QFETCH(QString, warning);
     Rig rig(false);
     auto remote = std::make_shared<ScriptedRemoteDataModule>(ScriptedRemoteDataModule::Failure(failure));
     rig.controller.setRemoteDataModule(remote);
+    rig.detail->throwOnRecords = detailThrows;
     LogCapture log;
     rig.start();
     QVERIFY2(log.contains(warning), qPrintable(log.lines().join('\n')));
