@@ -18,16 +18,20 @@ packages=(
   qt6-svg-dev libqt6svg6
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   # network and crypto
-  libcurl4-openssl-dev libssl-dev
+  libcurl4-openssl-dev libssl-dev openssl
   # JSON (the simulated desk)
   nlohmann-json3-dev
   # GUI tests
   xvfb xauth libgl1-mesa-dri libegl1 libglx-mesa0
   # fonts
   fonts-noto-cjk fonts-inter
+  # interface images: PNG rendered from SVG at build time
+  librsvg2-bin
   # cross-checks
   edid-decode
 )
+# The sign-in tests' provider runs on Node.js; a machine that has its own keeps it.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -36,13 +40,24 @@ for p in "${packages[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  # Through env, so that sudo's cleaned environment still carries the front end and no
+  # package stops to ask a question.
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -qq
-# Through env, so that sudo's cleaned environment still carries the front end and no
-# package stops to ask a question.
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# npm test fixtures, each from its lock file; skipped while the lock file is unchanged.
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+for fixture in "$repo/app/account/tests/oidc"; do
+  stamp="$fixture/node_modules/.orbis-lock-sha256"
+  sum="$(sha256sum "$fixture/package-lock.json" | cut -d' ' -f1)"
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$sum" ] && continue
+  echo "Installing the npm packages of ${fixture#"$repo"/}"
+  (cd "$fixture" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  echo "$sum" >"$stamp"
+done

@@ -7,7 +7,7 @@
 
 #include "CGoogleAnalyticsManager.h"
 
-// Records every post with the thread it arrived on.
+// Records every post with the thread it arrived on and sends nothing.
 class RecordingAnalyticsManager : public CGoogleAnalyticsManager {
  public:
   struct Post {
@@ -15,6 +15,8 @@ class RecordingAnalyticsManager : public CGoogleAnalyticsManager {
     QList<QVariant> args;
     QThread* thread;
   };
+
+  RecordingAnalyticsManager() : CGoogleAnalyticsManager(nullptr, nullptr) {}
 
   void postEvent(const int& kType, const QList<QVariant>& kArgs) override {
     std::lock_guard<std::mutex> lock(mMutex);

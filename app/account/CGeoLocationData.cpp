@@ -1,0 +1,3 @@
+#include "CGeoLocationData.h"
+
+void CGeoLocationData::registerMetaType() { qRegisterMetaType<CGeoLocationData>("CGeoLocationData"); }

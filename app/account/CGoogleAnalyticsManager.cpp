@@ -1,0 +1,22 @@
+#include "CGoogleAnalyticsManager.h"
+
+#include <QDebug>
+
+#include "CGoogleAnalyticsManagerPrivate.h"
+
+CGoogleAnalyticsManager::CGoogleAnalyticsManager(std::shared_ptr<CQDateTimeConnector> dateTime,
+                                                 std::shared_ptr<CQApplicationConnector> application,
+                                                 CGA4Tracker* tracker)
+    : d(std::make_unique<CGoogleAnalyticsManagerPrivate>(std::move(dateTime), std::move(application),
+                                                          tracker)) {}
+
+CGoogleAnalyticsManager::~CGoogleAnalyticsManager() = default;
+
+void CGoogleAnalyticsManager::postEvent(const int& kType, const QList<QVariant>& kArgs) {
+  const auto kBuilder = d->dispatch.constFind(kType);
+  if (kBuilder == d->dispatch.constEnd()) {
+    qWarning() << "[" << "CGoogleAnalyticsManager::postEvent" << "]" << "Invalid type:" << kType;
+    return;
+  }
+  (*kBuilder)(kType, kArgs);
+}
