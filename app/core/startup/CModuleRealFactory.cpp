@@ -1,6 +1,14 @@
 #include "CModuleRealFactory.h"
 
+#include <QSettings>
+
 #include "CConfigData.h"
+#include "CDownloadManager.h"
+#include "CGoogleAnalyticsManager.h"
+#include "CQApplicationConnector.h"
+#include "CQDateTimeConnector.h"
+#include "CQProcessConnector.h"
+#include "CQSettingConnector.h"
 #include "CConfigManager.h"
 #include "CConfigModule.h"
 #include "CConnectScreenkeepEntry.h"
@@ -21,6 +29,16 @@
 #include "CSystemStatusModule.h"
 #include "CThreadPoolManager.h"
 #include "catalogue/CApplicationDataHandler.h"
+#include "catalogue/CApplicationInfoFactory.h"
+#include "catalogue/CApplicationInstallArgumentsFactory.h"
+#include "catalogue/CApplicationListModel.h"
+#include "catalogue/CApplicationManager.h"
+#include "catalogue/CApplicationModule.h"
+#include "catalogue/CEd25519SignatureVerifier.h"
+#include "catalogue/CWinAppRunningDetector.h"
+#include "catalogue/CWindowsApplicationDetector.h"
+#include "catalogue/CWindowsExecutableRunner.h"
+#include "catalogue/CWindowsUninstallerFactory.h"
 #include "catalogue/CApplicationDetailManager.h"
 #include "catalogue/CApplicationDetailModule.h"
 #include "catalogue/CApplicationListDataHandler.h"
@@ -47,7 +65,7 @@ CModuleRealFactory* CModuleRealFactory::instance() {
 
 CModuleRealFactory::CModuleRealFactory(QObject* pParent) : QObject(pParent) {
   mBuilders = {
-      {kApplicationModuleKey, nullptr},
+      {kApplicationModuleKey, [this] { return std::any(createApplicationModule()); }},
       {kMonitorModuleKey, [this] { return std::any(createMonitorModule()); }},
       {kSystemEventManagerKey, [this] { return std::any(createSystemEventManager()); }},
       {kRemoteDataModuleKey, [this] { return std::any(createRemoteDataModule()); }},
@@ -55,7 +73,7 @@ CModuleRealFactory::CModuleRealFactory(QObject* pParent) : QObject(pParent) {
       {kSoftwareUpdateModuleKey, nullptr},
       {kConfigModuleKey, [this] { return std::any(createConfigModule()); }},
       {kSystemStatusModuleKey, [this] { return std::any(createSystemStatusModule()); }},
-      {kGoogleAnalyticsManagerKey, nullptr},
+      {kGoogleAnalyticsManagerKey, [this] { return std::any(createGoogleAnalyticsManager()); }},
       {kApplicationDetailModuleKey, [this] { return std::any(createApplicationDetailModule()); }},
   };
 }
@@ -72,6 +90,37 @@ bool CModuleRealFactory::setBuilder(const QString& kKey, std::function<std::any(
     }
   }
   return false;
+}
+
+std::shared_ptr<CApplicationModule> CModuleRealFactory::createApplicationModule() {
+  auto file = make_shared<CQFileConnector>();
+  auto process = make_shared<CQProcessConnector>();
+  auto settings = make_shared<CQSettingConnector>();
+  auto detector = make_shared<CWindowsApplicationDetector>(settings, process);
+  auto json = make_shared<CJsonObject>();
+  auto supportMonitorHandler = make_shared<CApplicationSupportMonitorHandler>();
+  auto entryFactory = make_shared<CApplicationInfoFactory>(detector, file, json, supportMonitorHandler);
+  auto downloadTimer = make_shared<CQTimerConnector>();
+  auto downloadPoolConnector = make_shared<CQThreadPoolConnector>();
+  auto downloadPool = make_shared<CThreadPoolManager>(downloadPoolConnector);
+  auto downloadManager = make_shared<CDownloadManager>(downloadTimer, downloadPool, nullptr);
+  // One install or uninstall at a time.
+  auto installPoolConnector = make_shared<CQThreadPoolConnector>();
+  installPoolConnector->setMaxThreadCount(1);
+  auto installPool = make_shared<CThreadPoolManager>(installPoolConnector);
+  auto installArgumentsFactory = make_shared<CApplicationInstallArgumentsFactory>();
+  auto runner = make_shared<CWindowsExecutableRunner>();
+  auto uninstallerFactory = make_shared<CWindowsUninstallerFactory>(runner);
+  auto runningDetector = make_shared<CWinAppRunningDetector>();
+  // Every downloaded installer is checked against the maker's key before it runs.
+  QSettings keySettings;
+  auto signatureVerifier =
+      make_shared<CEd25519SignatureVerifier>(CEd25519SignatureVerifier::publicKeyFromSettings(keySettings));
+  auto manager = make_shared<CApplicationManager>(process, entryFactory, downloadManager, installPool,
+                                                  installArgumentsFactory, uninstallerFactory, runner,
+                                                  runningDetector, signatureVerifier);
+  auto listModel = make_shared<CApplicationListModel>(manager, nullptr);
+  return make_shared<CApplicationModule>(manager, listModel, nullptr);
 }
 
 std::shared_ptr<CMonitorModule> CModuleRealFactory::createMonitorModule() {
@@ -140,6 +189,12 @@ std::shared_ptr<CConfigModule> CModuleRealFactory::createConfigModule() {
 std::shared_ptr<CSystemStatusModule> CModuleRealFactory::createSystemStatusModule() {
   auto manager = make_shared<CSystemStatusManager>();
   return make_shared<CSystemStatusModule>(manager, nullptr);
+}
+
+std::shared_ptr<CGoogleAnalyticsManager> CModuleRealFactory::createGoogleAnalyticsManager() {
+  // Events go to the process-wide tracker, which start-up creates first.
+  return make_shared<CGoogleAnalyticsManager>(make_shared<CQDateTimeConnector>(),
+                                              make_shared<CQApplicationConnector>());
 }
 
 std::shared_ptr<CApplicationDetailModule> CModuleRealFactory::createApplicationDetailModule() {

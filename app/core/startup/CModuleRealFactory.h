@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class CApplicationModule;
+class CGoogleAnalyticsManager;
 class CMonitorModule;
 class CSystemEventManager;
 class CRemoteDataModule;
@@ -24,7 +26,7 @@ class CModuleRealFactory : public QObject {
  public:
   // One entry of the build order: the key the module is kept under and its builder, which
   // returns a std::any around a std::shared_ptr of the module's class. A module whose classes
-  // are not part of this program has no builder yet.
+  // are not part of this program has no builder.
   struct Builder {
     QString key;
     std::function<std::any()> build;
@@ -55,6 +57,7 @@ class CModuleRealFactory : public QObject {
   // The modules that other parts of the program bring plug in here.
   bool setBuilder(const QString& kKey, std::function<std::any()> build);
 
+  std::shared_ptr<CApplicationModule> createApplicationModule();
   std::shared_ptr<CMonitorModule> createMonitorModule();
   std::shared_ptr<CSystemEventManager> createSystemEventManager();
   std::shared_ptr<CRemoteDataModule> createRemoteDataModule();
@@ -63,6 +66,7 @@ class CModuleRealFactory : public QObject {
   std::shared_ptr<CLocalDataManager> createLocalDataManager();
   std::shared_ptr<CConfigModule> createConfigModule();
   std::shared_ptr<CSystemStatusModule> createSystemStatusModule();
+  std::shared_ptr<CGoogleAnalyticsManager> createGoogleAnalyticsManager();
   std::shared_ptr<CApplicationDetailModule> createApplicationDetailModule();
 
  private:

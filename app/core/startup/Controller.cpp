@@ -102,12 +102,8 @@ int Controller::oauthServerModeFor(int serverMode) {
                                                                                         : kProd;
 }
 
-QObject* Controller::applicationModule() const {
-#ifdef ORBIS_HAVE_APPLICATION_MODULE
+CApplicationModule* Controller::applicationModule() const {
   return mpPrivate->mpApplicationModule.get();
-#else
-  return nullptr;
-#endif
 }
 
 CMonitorModule* Controller::monitorModule() const { return mpPrivate->mpMonitorModule.get(); }

@@ -8,10 +8,10 @@
 #include "catalogue/CApplicationDetailModule.h"
 #include "CConfigModule.h"
 #include "CMonitorModule.h"
+#include "catalogue/CApplicationModule.h"
 #include "catalogue/CRemoteDataModule.h"
 #include "CSystemStatusModule.h"
 
-class CApplicationModule;
 class CSoftwareUpdateModule;
 class CSystemEventManager;
 class CLocalDataManager;
@@ -26,11 +26,11 @@ class ControllerPrivate;
 // constant properties.
 class Controller : public QObject {
   Q_OBJECT
-  // The application and self-update modules are published as plain QObjects: QML reads
-  // their members by name either way.
-  Q_PROPERTY(QObject* applicationModule READ applicationModule CONSTANT)
+  Q_PROPERTY(CApplicationModule* applicationModule READ applicationModule CONSTANT)
   Q_PROPERTY(CMonitorModule* monitorModule READ monitorModule CONSTANT)
   Q_PROPERTY(CRemoteDataModule* remoteDataModule READ remoteDataModule CONSTANT)
+  // Published as a plain QObject until the self-update module is part of the program: QML
+  // reads its members by name either way.
   Q_PROPERTY(QObject* softwareUpdateModule READ softwareUpdateModule CONSTANT)
   Q_PROPERTY(CConfigModule* configModule READ configModule CONSTANT)
   Q_PROPERTY(CSystemStatusModule* systemStatusModule READ systemStatusModule CONSTANT)
@@ -72,7 +72,7 @@ class Controller : public QObject {
   // sign in on the staging environment (1), every other mode on production (0).
   static int oauthServerModeFor(int serverMode);
 
-  QObject* applicationModule() const;
+  CApplicationModule* applicationModule() const;
   CMonitorModule* monitorModule() const;
   CRemoteDataModule* remoteDataModule() const;
   QObject* softwareUpdateModule() const;

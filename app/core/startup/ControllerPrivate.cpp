@@ -10,12 +10,14 @@
 
 #include "CConfigDataEnum.h"
 #include "CGoogleAnalyticsManager.h"
+#include "COAuthController.h"
 #include "CSystemEventManager.h"
 #include "CSystemEventNetworkMonitor.h"
 #include "CSystemStatusEnum.h"
 #include "PendingModules.h"
 #include "catalogue/CApplicationBasicProperties.h"
 #include "catalogue/CApplicationDetailProperties.h"
+#include "catalogue/CApplicationModule.h"
 #include "catalogue/CLocalDataManager.h"
 #include "catalogue/CRemoteInfo.h"
 
@@ -61,9 +63,7 @@ void ControllerPrivate::connectModules() {
 #endif
   if (mpConfigModule) mpConfigModule->setRemoteInfo(mpRemoteInfo);
 
-#ifdef ORBIS_HAVE_APPLICATION_MODULE
   if (mpApplicationModule) mpApplicationModule->setMonitorModule(mpMonitorModule);
-#endif
   if (mpSystemEventManager) {
     mpSystemEventManager->setMonitorModule(mpMonitorModule);
     mpSystemEventManager->registerEvents();
@@ -71,9 +71,7 @@ void ControllerPrivate::connectModules() {
   if (mpSystemStatusModule) mpSystemStatusModule->setMonitorModule(mpMonitorModule);
   if (mpConfigModule) mpConfigModule->setRemoteDataModule(mpRemoteDataModule);
 
-#ifdef ORBIS_HAVE_APPLICATION_MODULE
   if (mpApplicationModule) mpApplicationModule->setGoogleAnalyticsManager(mpGoogleAnalyticsManager);
-#endif
   if (mpConfigModule) mpConfigModule->setGoogleAnalyticsManager(mpGoogleAnalyticsManager);
 #ifdef ORBIS_HAVE_SOFTWARE_UPDATE_MODULE
   if (mpSoftwareUpdateModule) mpSoftwareUpdateModule->setGoogleAnalyticsManager(mpGoogleAnalyticsManager);
@@ -99,9 +97,7 @@ void ControllerPrivate::initialize() {
   qDebug() << "[LmA] loadLmAData >> mode =" << kServerMode;
   const int kOauthMode = Controller::oauthServerModeFor(kServerMode);
   qDebug() << "[LmA] ControllerPrivate >> oathMode =" << kOauthMode;
-#ifdef ORBIS_HAVE_OAUTH_CONTROLLER
-  COAuthController::instance()->setServerMode(kOauthMode);
-#endif
+  COAuthController::instance().setServerMode(COAuthController::COAuthServerMode(kOauthMode));
 
   checkUpdate();
 
@@ -132,9 +128,7 @@ void ControllerPrivate::restartConnectRemote() {
 }
 
 void ControllerPrivate::cleanupBeforeQuit() {
-#ifdef ORBIS_HAVE_APPLICATION_MODULE
   if (mpApplicationModule) mpApplicationModule->stopAllDownloads();
-#endif
 #ifdef ORBIS_HAVE_SOFTWARE_UPDATE_MODULE
   if (mpSoftwareUpdateModule) mpSoftwareUpdateModule->stopDownload();
 #endif
@@ -181,16 +175,12 @@ void ControllerPrivate::loadApplicationList() {
 
   // The application and detail modules belong to the GUI thread.
   runOnGuiThread([this, &basics, &details, connected] {
-#ifdef ORBIS_HAVE_APPLICATION_MODULE
     if (mpApplicationModule) mpApplicationModule->setApplicationBasicPropertiesList(basics, connected);
-#endif
     if (mpApplicationDetailModule) {
       mpApplicationDetailModule->setApplicationDetailPropertiesList(details, connected);
       mpApplicationDetailModule->setApplicationBasicPropertiesList(basics);
     }
-#ifdef ORBIS_HAVE_APPLICATION_MODULE
     if (mpApplicationModule) mpApplicationModule->initialize();
-#endif
   });
 }
 

@@ -14,17 +14,23 @@
 #include <locale>
 #include <optional>
 
+#include "CAnalyticsSettings.h"
 #include "CAppRunningHandler.h"
 #include "CCrashDumpWriter.h"
 #include "CLogMessageHandler.h"
+#include "CGA4Tracker.h"
 #include "CModuleFactory.h"
+#include "COAuthController.h"
 #include "Controller.h"
 #include "ControllerFactory.h"
 #include "GpuVendorQuery.h"
 #include "LanguageManager.h"
-#include "PendingModules.h"
 
 namespace {
+
+// The analytics tracker's fixed texts; its measurement ID and API secret are settings.
+const QString kApplicationName = QStringLiteral("Orbiscope");
+const QString kStartEventName = QStringLiteral("orbis_use_version");
 
 const QStringList kFontPaths = {QStringLiteral(":/Resources/fonts/Inter-Regular.ttf"),
                                 QStringLiteral(":/Resources/fonts/Inter-Medium.ttf"),
@@ -54,6 +60,11 @@ std::locale utf8Locale() {
 }
 
 }  // namespace
+
+void connectSignInCancel(QCoreApplication* pApplication, COAuthController* pSignIn) {
+  QObject::connect(pApplication, &QCoreApplication::aboutToQuit, pSignIn, &COAuthController::cancelAuth,
+                   Qt::UniqueConnection);
+}
 
 void loadApplicationFonts() {
   QStringList failed;
@@ -116,15 +127,13 @@ int orbiscopeMain(int argc, char** argv) {
 
   std::optional<QQmlApplicationEngine> engine;
   engine.emplace();
-#ifdef ORBIS_HAVE_OAUTH_CONTROLLER
-  engine->rootContext()->setContextProperty(QStringLiteral("oauth"), COAuthController::instance());
-  QObject::connect(&*application, &QCoreApplication::aboutToQuit, COAuthController::instance(),
-                   &COAuthController::cancelAuth, Qt::UniqueConnection);
-#endif
-#ifdef ORBIS_HAVE_GA4_TRACKER
-  // The tracker is created from orbiscopeAnalyticsIdentity() on this first call.
-  engine->rootContext()->setContextProperty(QStringLiteral("ga4"), CGA4Tracker::instance());
-#endif
+  COAuthController& signIn = COAuthController::instance();
+  engine->rootContext()->setContextProperty(QStringLiteral("oauth"), &signIn);
+  connectSignInCancel(&*application, &signIn);
+  const CAnalyticsSettings kAnalytics = CAnalyticsSettings::fromEnvironment();
+  engine->rootContext()->setContextProperty(
+      QStringLiteral("ga4"), CGA4Tracker::instance(kApplicationName, kAnalytics.measurementId,
+                                                   kAnalytics.apiSecret, kStartEventName));
 
   auto guard = std::make_shared<CAppRunningHandler>();
   if (guard->isApplicationRunning()) {

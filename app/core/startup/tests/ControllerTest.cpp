@@ -126,6 +126,13 @@ class ControllerTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    // Usage events and the location lookup stay on this machine.
+    QVERIFY(mNoService.Port() != 0);
+    qputenv("ORBIS_ANALYTICS_BASE_URL", QByteArray::fromStdString(mNoService.BaseUrl()));
+    qputenv("ORBIS_GEOIP_BASE_URL", QByteArray::fromStdString(mNoService.BaseUrl()));
+  }
+
   void init() {
     mFolder = std::make_unique<QTemporaryDir>();
     QVERIFY(mFolder->isValid());
@@ -158,6 +165,8 @@ class ControllerTest : public QObject {
     QVERIFY(!rig.controller.remoteDataModule()->getExplorePosts().isEmpty());
     QVERIFY(!rig.versions().contains(QString()));
     QCOMPARE(cachedApplications(rig), kDemoApplications.size());
+    QCOMPARE(rig.controller.applicationModule()->applicationListModel()->rowCount(),
+             kDemoApplications.size());
   }
 
   void networkReturnReloadsTheCatalogue() {
@@ -327,6 +336,7 @@ class ControllerTest : public QObject {
 
   std::unique_ptr<QTemporaryDir> mFolder;
   std::unique_ptr<DemoCatalogueServer> mServer;
+  const testsupport::RefusedPort mNoService;
 };
 
 QTEST_MAIN(ControllerTest)

@@ -12,6 +12,9 @@ ProgramRun::ProgramRun(const std::string& kCatalogueBaseUrl)
       {"ORBIS_SIM_DESK", mFolder.filePath("desk.json")},
       {"ORBIS_CATALOGUE_BASE_URL", kBase},
       {"ORBIS_CONTENT_API_BASE_URL", kBase + "/api"},
+      // Usage events and the location lookup stay on this machine.
+      {"ORBIS_ANALYTICS_BASE_URL", QString::fromStdString(mNoService.BaseUrl())},
+      {"ORBIS_GEOIP_BASE_URL", QString::fromStdString(mNoService.BaseUrl())},
       {"HOME", mFolder.path()},
       {"XDG_DATA_HOME", mFolder.filePath("data")},
       {"XDG_CONFIG_HOME", mFolder.filePath("config")},

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "testsupport/RefusedPort.h"
+
 class ProgramRun {
  public:
   explicit ProgramRun(const std::string& kCatalogueBaseUrl);
@@ -21,6 +23,7 @@ class ProgramRun {
 
  private:
   QTemporaryDir mFolder;
+  testsupport::RefusedPort mNoService;
   QProcessEnvironment mEnvironment;
 };
 

@@ -23,7 +23,8 @@ class ProgramTest : public QObject {
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
     const QRegularExpression kReady(
-        "window ready monitors=ZD5017,ZE5391 posts=[1-9][0-9]* disconnected=false version=\\S+");
+        "window ready monitors=ZD5017,ZE5391 applications=[1-9][0-9]* posts=[1-9][0-9]* "
+        "disconnected=false version=\\S+");
     QVERIFY2(kReady.match(output).hasMatch(), qPrintable(output));
   }
 

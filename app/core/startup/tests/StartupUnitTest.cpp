@@ -1,13 +1,17 @@
 // The pure pieces of the start-up: the graphics-adapter query and its decision, the sign-in
 // environment of each server mode, the module table and the display-control log stream.
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 
-#include "AnalyticsIdentity.h"
+#include "CBrowserLauncher.h"
 #include "CConfigModule.h"
+#include "COAuthController.h"
+#include "CGoogleAnalyticsManager.h"
+#include "catalogue/CApplicationModule.h"
 #include "CModuleFactory.h"
 #include "CModuleRealFactory.h"
 #include "CMonitorModule.h"
@@ -20,6 +24,14 @@
 #include "catalogue/CApplicationDetailModule.h"
 #include "catalogue/CLocalDataManager.h"
 #include "catalogue/CRemoteDataModule.h"
+#include "testsupport/RefusedPort.h"
+
+namespace {
+class NoBrowser : public CBrowserLauncher {
+ public:
+  bool openUrl(const QUrl&) override { return true; }
+};
+}  // namespace
 
 class StartupUnitTest : public QObject {
   Q_OBJECT
@@ -28,7 +40,11 @@ class StartupUnitTest : public QObject {
   void initTestCase() {
     QVERIFY(mFolder.isValid());
     qputenv("XDG_DATA_HOME", mFolder.filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", mFolder.filePath("config").toUtf8());
     qputenv("ORBIS_SIM_DESK", mFolder.filePath("desk.json").toUtf8());
+    QVERIFY(mNoService.Port() != 0);
+    qputenv("ORBIS_ANALYTICS_BASE_URL", QByteArray::fromStdString(mNoService.BaseUrl()));
+    qputenv("ORBIS_GEOIP_BASE_URL", QByteArray::fromStdString(mNoService.BaseUrl()));
   }
 
   void intelDecision_data() {
@@ -81,14 +97,6 @@ class StartupUnitTest : public QObject {
     QCOMPARE(kQuery.timeoutMs, 1000);
   }
 
-  void analyticsIdentityOfTheBuild() {
-    const AnalyticsIdentity& kIdentity = orbiscopeAnalyticsIdentity();
-    QCOMPARE(kIdentity.applicationName, QStringLiteral("Orbiscope"));
-    QVERIFY(QRegularExpression("^G-[A-Z0-9]{10}$").match(kIdentity.measurementId).hasMatch());
-    QVERIFY(QRegularExpression("^[A-Za-z0-9_-]{22}$").match(kIdentity.apiSecret).hasMatch());
-    QCOMPARE(kIdentity.startEventName, QStringLiteral("orbis_use_version"));
-  }
-
   void serverModes_data() {
     QTest::addColumn<int>("serverMode");
     QTest::addColumn<int>("oauthMode");
@@ -117,6 +125,11 @@ class StartupUnitTest : public QObject {
     QVERIFY(factory.get<CConfigModule>(Keys::kConfigModuleKey));
     QVERIFY(factory.get<CSystemStatusModule>(Keys::kSystemStatusModuleKey));
     QVERIFY(factory.get<CApplicationDetailModule>(Keys::kApplicationDetailModuleKey));
+    QVERIFY(factory.get<CApplicationModule>(Keys::kApplicationModuleKey));
+    QVERIFY(factory.get<CGoogleAnalyticsManager>(Keys::kGoogleAnalyticsManagerKey));
+    // The self-update module is not part of this program.
+    QTest::ignoreMessage(QtWarningMsg, "[ CModuleFactory::get ] No find object");
+    QVERIFY(!factory.get<QObject>(Keys::kSoftwareUpdateModuleKey));
     // Every module is kept under the name of its class, built once.
     QCOMPARE(kMonitor.use_count(), 2);
   }
@@ -149,13 +162,13 @@ class StartupUnitTest : public QObject {
   void pluggedBuilder() {
     CModuleRealFactory builders;
     auto sender = std::make_shared<int>(7);
-    QVERIFY(builders.setBuilder(CModuleRealFactory::kGoogleAnalyticsManagerKey,
+    QVERIFY(builders.setBuilder(CModuleRealFactory::kSoftwareUpdateModuleKey,
                                 [sender] { return std::any(sender); }));
     QVERIFY(!builders.setBuilder(QStringLiteral("class CRemoteInfo"), [] { return std::any(); }));
     QStringList keys;
     for (const CModuleRealFactory::Builder& kBuilder : builders.builders()) {
       keys << kBuilder.key;
-      if (kBuilder.key == CModuleRealFactory::kGoogleAnalyticsManagerKey) {
+      if (kBuilder.key == CModuleRealFactory::kSoftwareUpdateModuleKey) {
         QCOMPARE(std::any_cast<std::shared_ptr<int>>(kBuilder.build()), sender);
       }
     }
@@ -164,6 +177,20 @@ class StartupUnitTest : public QObject {
                                 "class CLocalDataManager", "class CSoftwareUpdateModule",
                                 "class CConfigModule", "class CSystemStatusModule",
                                 "class CGoogleAnalyticsManager", "class CApplicationDetailModule"}));
+  }
+
+  void quittingCancelsTheSignInOnce() {
+    COAuthController signIn(std::make_shared<NoBrowser>());
+    signIn.setServerMode(COAuthController::Prod);
+    QSignalSpy cancelled(&signIn, &COAuthController::authCancelled);
+    connectSignInCancel(qApp, &signIn);
+    connectSignInCancel(qApp, &signIn);
+    QVERIFY(signIn.startLoginAttempt(false));
+    QVERIFY(signIn.oauthFlowActive());
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QCOMPARE(cancelled.count(), 1);
+    QVERIFY(!signIn.oauthFlowActive());
   }
 
   void screenkeepLogIsUtf8() {
@@ -184,6 +211,7 @@ class StartupUnitTest : public QObject {
 
  private:
   QTemporaryDir mFolder;
+  testsupport::RefusedPort mNoService;
 };
 
 QTEST_GUILESS_MAIN(StartupUnitTest)

@@ -27,12 +27,22 @@ Window {
     }
     readonly property int postCount: Controller.remoteDataModule.explorePosts.length
     readonly property bool loading: Controller.systemStatusModule.showLoadingMask
-    readonly property bool filled: monitors.count > 0 && postCount > 0 && !loading
+    readonly property bool filled: monitors.count > 0 && applications.count > 0 && postCount > 0 && !loading
     property bool reported: false
     property bool waitingToBeRaised: false
 
     Column {
-        Text { text: "monitors " + monitors.count + " posts " + root.postCount + (root.loading ? " loading" : "") }
+        Text {
+            text: "monitors " + monitors.count + " applications " + applications.count + " posts "
+                  + root.postCount + (root.loading ? " loading" : "")
+        }
+        ListView {
+            id: applications
+            width: 600
+            height: 200
+            model: Controller.applicationModule.applicationListModel
+            delegate: Item { width: 10; height: 10 }
+        }
         ListView {
             id: monitors
             width: 600
@@ -53,7 +63,8 @@ Window {
         const names = []
         for (let i = 0; i < monitors.count; ++i)
             names.push(monitors.itemAtIndex(i).modelName)
-        console.log("window ready monitors=" + names.join(",") + " posts=" + postCount
+        console.log("window ready monitors=" + names.join(",") + " applications=" + applications.count
+                    + " posts=" + postCount
                     + " disconnected=" + Controller.systemStatusModule.showNetworkDisconnect
                     + " version=" + Controller.applicationDetailModule.getVersion(appName))
         if (quitWhenReady)
