@@ -12,7 +12,7 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target Orbiscope orbis_demo_catalogue
+cmake --build "$build" -j "$(nproc)" --target Orbiscope orbis_demo_catalogue orbis_signed_demo_catalogue
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set); run it under a virtual display: xvfb-run -a bash scripts/run.sh" >&2
@@ -25,7 +25,8 @@ mkdir -p "$demo"
 cp sim/desks/demo.json "$demo/desk.json"
 rm -f "$demo/catalogue.env"
 
-"$build/bin/orbis_demo_catalogue" --env-file "$demo/catalogue.env" >/dev/null &
+# The build's copy of the demo catalogue carries the installers' signatures.
+"$build/bin/orbis_demo_catalogue" --folder "$build/demo-catalogue" --env-file "$demo/catalogue.env" >/dev/null &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 
@@ -42,7 +43,18 @@ while IFS='=' read -r name value; do
   esac
 done <"$demo/catalogue.env"
 export ORBIS_SIM_DESK="$PWD/$demo/desk.json"
+# Usage events and the location lookup go to the loopback server too, which declines them.
+export ORBIS_ANALYTICS_BASE_URL="$ORBIS_CATALOGUE_BASE_URL"
+export ORBIS_GEOIP_BASE_URL="$ORBIS_CATALOGUE_BASE_URL"
 
+# Orbiscope runs as a child so that an interrupt of this script ends it too.
+"$build/bin/Orbiscope" "$@" &
+orbiscope=$!
+trap 'kill -TERM "$orbiscope" 2>/dev/null || true' INT TERM
 status=0
-"$build/bin/Orbiscope" "$@" || status=$?
+wait "$orbiscope" || status=$?
+while kill -0 "$orbiscope" 2>/dev/null; do
+  status=0
+  wait "$orbiscope" || status=$?
+done
 exit "$status"
