@@ -183,11 +183,11 @@ class StartupUnitTest : public QObject {
     COAuthController signIn(std::make_shared<NoBrowser>());
     signIn.setServerMode(COAuthController::Prod);
     QSignalSpy cancelled(&signIn, &COAuthController::authCancelled);
-    connectSignInCancel(qApp, &signIn);
-    connectSignInCancel(qApp, &signIn);
+    connectSignInCancel(QCoreApplication::instance(), &signIn);
+    connectSignInCancel(QCoreApplication::instance(), &signIn);
     QVERIFY(signIn.startLoginAttempt(false));
     QVERIFY(signIn.oauthFlowActive());
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     QCoreApplication::exec();
     QCOMPARE(cancelled.count(), 1);
     QVERIFY(!signIn.oauthFlowActive());
