@@ -167,6 +167,12 @@ class ControllerTest : public QObject {
     QCOMPARE(cachedApplications(rig), kDemoApplications.size());
     QCOMPARE(rig.controller.applicationModule()->applicationListModel()->rowCount(),
              kDemoApplications.size());
+    // The application list sees the scanned monitors: at least one entry supports them.
+    int supported = 0;
+    for (int i = 0; i < kDemoApplications.size(); ++i) {
+      supported += rig.controller.applicationModule()->getIsApplicationSupportMonitorConnected(i);
+    }
+    QVERIFY(supported > 0);
   }
 
   void networkReturnReloadsTheCatalogue() {
