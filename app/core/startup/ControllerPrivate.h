@@ -7,14 +7,6 @@
 
 #include "Controller.h"
 
-class CApplicationModule;
-class CSoftwareUpdateModule;
-class CSystemEventManager;
-class CLocalDataManager;
-class CRemoteInfo;
-class CGoogleAnalyticsManager;
-class CSystemEventNetworkMonitor;
-
 // The controller's modules and its work.
 class ControllerPrivate {
  public:
