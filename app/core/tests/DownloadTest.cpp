@@ -19,6 +19,7 @@
 #include "CThreadPoolManager.h"
 #include "LogCapture.h"
 #include "testsupport/LoopbackHttpServer.h"
+#include "testsupport/RefusedPort.h"
 
 using testsupport::HttpReply;
 
@@ -324,21 +325,14 @@ class DownloadTest : public QObject {
   }
 
   void unreachablePortFails() {
-    // A port bound but not listening refuses connections, and no other test can take it.
-    const int kBound = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    QCOMPARE(::bind(kBound, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    QCOMPARE(::getsockname(kBound, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const QString kUrl = QStringLiteral("http://127.0.0.1:%1/x").arg(ntohs(address.sin_port));
+    const testsupport::RefusedPort kRefused;
+    QVERIFY(kRefused.Port() != 0);
+    const QString kUrl = QString::fromStdString(kRefused.BaseUrl() + "/x");
     Rig rig;
     LogCapture log;
     auto file = rig.target("x");
     rig.manager.addDownloadTask(std::make_shared<CDownloadTask>(kUrl, file, 1));
     QTRY_COMPARE(rig.finished.count(), 1);
-    ::close(kBound);
     QCOMPARE(rig.finished.at(0).at(1).toBool(), false);
     QVERIFY(log.contains("runTask : Couldn't connect to server"));
   }
