@@ -127,7 +127,7 @@ LINKPOST_EXPORT int SetCmdLine(const char16_t* pLine) {
 }
 
 LINKPOST_EXPORT int NeedSetMcuDefault() { return 1; }
-LINKPOST_ALIAS(GetWaitingMode, NeedSetMcuDefault)
+LINKPOST_EXPORT int GetWaitingMode() { return 1; }
 
 LINKPOST_EXPORT int NativeRead(intptr_t, uint16_t length) {
   return length != 0 ? linkpost::kCurrentReadTooLong : linkpost::kNotSupported;

@@ -37,7 +37,7 @@ void OptionDialog::Open() {
 }
 
 void OptionDialog::Detect() {
-  if (mHidlane.Bind() != kOk) {
+  if (mHidlane.Bind() != linkpost::kOk) {
     mView.ShowMessage(u"Load Nodewired dll fail!");
     mHidlane.Unbind();
     return;
@@ -45,7 +45,7 @@ void OptionDialog::Detect() {
   mRecords.clear();
   const int listed = mHidlane.ListDevices(mRecords);
   mHidlane.Unbind();
-  if (listed != kOk) {
+  if (listed != linkpost::kOk) {
     mView.ShowMessage(u"Get device info fail!");
     return;
   }

@@ -43,8 +43,8 @@ class OptionDialog {
     kPortEdit = 3011,
     kStopIspBox = 3024,
     kDevInstBox = 1000,
-    kOk = 3004,
-    kCancel = 3006,
+    kOkButton = 3004,
+    kCancelButton = 3006,
   };
 
   OptionDialog(CHidlane& hidlane, OptionDialogView& view);

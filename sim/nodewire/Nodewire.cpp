@@ -6,6 +6,7 @@
 // Per device (keys of the desk's hub entry):
 //   "probeAddress": 0x64      the slave that answers a one-byte read at sub-address 0x6F
 //   "openFails": true         NW_OpenHid refuses the device
+//   "i2cConfigFails": true    NW_I2CConfig refuses every configuration
 //   "blockBusyPolls": K       the next K block-status polls answer busy (counts down)
 //   "blockEraseFails", "blockWriteFails", "blockVerifyFails", "blockStatusFails": true
 // The block flash calls write the flash image of the scaler behind the device: an erase
@@ -236,8 +237,12 @@ NODEWIRE_EXPORT bool NW_CloseDevice(HubHandle handle) {
 
 #ifndef NODEWIRE_WITHOUT_NW_I2CConfig
 NODEWIRE_EXPORT int NW_I2CConfig(HubHandle handle, uint8_t slave, uint8_t mode, uint8_t speed) {
-  int result = kOk;
-  {
+  OpenDevice device;
+  simdesk::Desk desk;
+  const simdesk::Desk::Hub* hub = nullptr;
+  if (Device(handle, device) && Desk().Load(desk, nullptr)) hub = desk.FindHub(device.hubId);
+  int result = hub != nullptr && Flag(*hub, "i2cConfigFails") ? kBadArgument : kOk;
+  if (result == kOk) {
     std::lock_guard<std::mutex> lock(gMutex);
     const auto found = gDevices.find(handle);
     if (found == gDevices.end()) {
