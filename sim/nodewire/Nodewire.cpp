@@ -20,16 +20,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "burnplug/CallLog.h"
 #include "chipgate/HubLibraryApi.h"
 #include "desk/DeskFile.h"
-#include "desk/HubBus.h"
-#include "text/TextConvert.h"
+#include "hubdevices/HubDevices.h"
 
 #define NODEWIRE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -40,26 +37,10 @@ constexpr uint16_t kProbeSubAddress = 0x6F;
 constexpr uint8_t kProbeAnswer = 0xA5;
 constexpr uint8_t kBusy = 0x80;
 constexpr uint32_t kMaxBlock = 128;
-
-// Nodewire's own results.
-constexpr int kOk = 0;
-constexpr int kBadHandle = 1;
-constexpr int kBadArgument = 2;
-constexpr int kNotConfigured = 3;
-constexpr int kTransferFailed = 4;
+// Beside the I2C results of simhub: a refused block call.
 constexpr int kBlockFailed = 5;
 
-struct OpenDevice {
-  std::string hubId;
-  bool configured = false;
-  uint8_t slave = 0;
-  uint8_t mode = 0;
-  uint8_t speed = 0;
-};
-
-std::mutex gMutex;
-std::map<HubHandle, OpenDevice> gDevices;
-HubHandle gNextHandle = 0x4E00;
+simhub::HubDevices gDevices(0x4E00);
 
 void Record(const std::string& kName, const std::vector<std::pair<std::string, std::string>>& kArgs = {}) {
   simstandin::CallLog::FromEnvironment(kLogVariable).Record(kName, kArgs);
@@ -68,14 +49,6 @@ void Record(const std::string& kName, const std::vector<std::pair<std::string, s
 std::string Number(long long value) { return std::to_string(value); }
 
 simdesk::DeskFile Desk() { return simdesk::DeskFile(simdesk::DeskFile::PathFromEnvironment()); }
-
-bool Device(HubHandle handle, OpenDevice& device) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  const auto found = gDevices.find(handle);
-  if (found == gDevices.end()) return false;
-  device = found->second;
-  return true;
-}
 
 bool Flag(const simdesk::Desk::Hub& kHub, const char* pKey) {
   return kHub.extra.is_object() && kHub.extra.value(pKey, false);
@@ -88,32 +61,28 @@ long long Count(const simdesk::Desk::Hub& kHub, const char* pKey, long long fall
   return kHub.extra[pKey].get<long long>();
 }
 
-// The probe answer of a device: its scaler's one-byte register 0x6F at "probeAddress".
-bool AnswersProbe(const OpenDevice& kDevice, uint16_t subAddress) {
-  if (kDevice.mode != 1 || subAddress != kProbeSubAddress) return false;
+// The desk entry of an open device; false when either is gone.
+bool HubOf(HubHandle handle, simdesk::Desk& desk, simdesk::Desk::Hub*& pHub) {
+  simhub::OpenDevice device;
+  pHub = gDevices.Find(handle, device) && simhub::LoadDesk(desk) ? desk.FindHub(device.hubId) : nullptr;
+  return pHub != nullptr;
+}
+
+// The probe answer of a device: a one-byte read of register 0x6F at its "probeAddress".
+bool AnswerProbe(const simhub::OpenDevice& kDevice, uint16_t subAddress, uint8_t* pData, uint16_t length) {
+  if (kDevice.mode != 1 || subAddress != kProbeSubAddress || length != 1) return false;
   simdesk::Desk desk;
-  if (!Desk().Load(desk, nullptr)) return false;
+  if (!simhub::LoadDesk(desk)) return false;
   const simdesk::Desk::Hub* hub = desk.FindHub(kDevice.hubId);
-  return hub != nullptr && Count(*hub, "probeAddress", -1) == kDevice.slave;
+  if (hub == nullptr || Count(*hub, "probeAddress", -1) != kDevice.slave) return false;
+  *pData = kProbeAnswer;
+  return true;
 }
 
 int Transfer(const char* pName, HubHandle handle, uint16_t subAddress, uint8_t* pData, uint16_t length, bool write) {
-  OpenDevice device;
-  int result = kOk;
-  if (!Device(handle, device)) {
-    result = kBadHandle;
-  } else if (!device.configured) {
-    result = kNotConfigured;
-  } else if (pData == nullptr && length != 0) {
-    result = kBadArgument;
-  } else if (!write && length == 1 && AnswersProbe(device, subAddress)) {
-    *pData = kProbeAnswer;
-  } else {
-    const simdesk::HubBus bus(Desk(), device.hubId);
-    const auto status = write ? bus.Write(device.slave, subAddress, pData, length, device.mode)
-                              : bus.Read(device.slave, subAddress, pData, length, device.mode);
-    if (status != simdesk::DeskStatus::Ok) result = kTransferFailed;
-  }
+  simhub::OpenDevice device;
+  const int result = gDevices.Transfer(handle, subAddress, pData, length, write, &device,
+                                       write ? simhub::HubDevices::Answer() : AnswerProbe);
   Record(pName, {{"slave", Number(device.slave)}, {"sub", Number(subAddress)}, {"length", Number(length)},
                  {"result", Number(result)}});
   return result;
@@ -123,14 +92,14 @@ int Transfer(const char* pName, HubHandle handle, uint16_t subAddress, uint8_t* 
 // is gone, its switch kFailKey is set, or change refuses.
 using HubChange = std::function<bool(simdesk::Desk& desk, simdesk::Desk::Hub& hub, bool& changed)>;
 int ChangeHub(HubHandle handle, const char* pFailKey, const HubChange& kChange) {
-  OpenDevice device;
-  if (!Device(handle, device)) return kBadHandle;
+  simhub::OpenDevice device;
+  if (!gDevices.Find(handle, device)) return simhub::kI2CBadHandle;
   int result = kBlockFailed;
   Desk().Update(
       [&](simdesk::Desk& desk, std::vector<std::string>&) {
         bool changed = false;
         simdesk::Desk::Hub* hub = desk.FindHub(device.hubId);
-        if (hub != nullptr && !Flag(*hub, pFailKey) && kChange(desk, *hub, changed)) result = kOk;
+        if (hub != nullptr && !Flag(*hub, pFailKey) && kChange(desk, *hub, changed)) result = simhub::kI2COk;
         return changed;
       },
       nullptr);
@@ -164,7 +133,7 @@ bool PutBytes(const std::string& kPath, uint32_t offset, const uint8_t* pData, u
 #ifndef NODEWIRE_WITHOUT_NW_ConfigLog
 NODEWIRE_EXPORT bool NW_ConfigLog(bool printLog, int zero) {
   simdesk::Desk desk;
-  const bool ok = Desk().Load(desk, nullptr) &&
+  const bool ok = simhub::LoadDesk(desk) &&
                   !(desk.extra.is_object() && desk.extra.value("hidConfigLogFails", false));
   Record("NW_ConfigLog", {{"print", printLog ? "1" : "0"}, {"zero", Number(zero)}, {"result", ok ? "1" : "0"}});
   return ok;
@@ -174,22 +143,11 @@ NODEWIRE_EXPORT bool NW_ConfigLog(bool printLog, int zero) {
 #ifndef NODEWIRE_WITHOUT_NW_ListAllDev
 NODEWIRE_EXPORT bool NW_ListAllDev(HubDevInfo** ppList, uint32_t* pCount) {
   simdesk::Desk desk;
-  const bool ok = ppList != nullptr && pCount != nullptr && Desk().Load(desk, nullptr) &&
+  const bool ok = ppList != nullptr && pCount != nullptr && simhub::LoadDesk(desk) &&
                   !desk.hubFaults.listAllDevFails;
   if (ok) {
     auto* list = new HubDevInfo[desk.hubs.empty() ? 1 : desk.hubs.size()]();
-    for (size_t i = 0; i < desk.hubs.size(); ++i) {
-      const auto& hub = desk.hubs[i];
-      HubDevInfo& record = list[i];
-      record.dwInstance = hub.instance;
-      platform::CopyToUtf16Field(platform::Utf8ToUtf16(hub.hwId), record.hwID, kHubTextUnits);
-      platform::CopyToUtf16Field(platform::Utf8ToUtf16(hub.path), record.path, kHubTextUnits);
-      platform::CopyToUtf16Field(platform::Utf8ToUtf16(hub.pid), record.pid, kHubIdUnits);
-      platform::CopyToUtf16Field(platform::Utf8ToUtf16(hub.vid), record.vid, kHubIdUnits);
-      record.level = hub.level;
-      record.port = hub.port;
-      record.type = hub.type;
-    }
+    for (size_t i = 0; i < desk.hubs.size(); ++i) simhub::FillRecord(desk.hubs[i], list[i]);
     *ppList = list;
     *pCount = static_cast<uint32_t>(desk.hubs.size());
   }
@@ -208,16 +166,8 @@ NODEWIRE_EXPORT bool NW_FreeDeviceList(HubDevInfo* pList) {
 
 #ifndef NODEWIRE_WITHOUT_NW_OpenHid
 NODEWIRE_EXPORT HubHandle NW_OpenHid(uint32_t instance) {
-  HubHandle handle = 0;
-  simdesk::Desk desk;
-  if (Desk().Load(desk, nullptr) && !desk.hubFaults.openHubFails) {
-    const simdesk::Desk::Hub* hub = desk.FindHubByInstance(instance);
-    if (hub != nullptr && hub->type == Hid && !Flag(*hub, "openFails")) {
-      std::lock_guard<std::mutex> lock(gMutex);
-      handle = gNextHandle++;
-      gDevices[handle].hubId = hub->id;
-    }
-  }
+  const HubHandle handle =
+      gDevices.Open(instance, Hid, [](const simdesk::Desk::Hub& kHub) { return Flag(kHub, "openFails"); });
   Record("NW_OpenHid", {{"instance", Number(instance)}, {"handle", Number(handle)}});
   return handle;
 }
@@ -225,11 +175,7 @@ NODEWIRE_EXPORT HubHandle NW_OpenHid(uint32_t instance) {
 
 #ifndef NODEWIRE_WITHOUT_NW_CloseDevice
 NODEWIRE_EXPORT bool NW_CloseDevice(HubHandle handle) {
-  bool ok = false;
-  {
-    std::lock_guard<std::mutex> lock(gMutex);
-    ok = gDevices.erase(handle) == 1;
-  }
+  const bool ok = gDevices.Close(handle);
   Record("NW_CloseDevice", {{"handle", Number(handle)}});
   return ok;
 }
@@ -237,22 +183,11 @@ NODEWIRE_EXPORT bool NW_CloseDevice(HubHandle handle) {
 
 #ifndef NODEWIRE_WITHOUT_NW_I2CConfig
 NODEWIRE_EXPORT int NW_I2CConfig(HubHandle handle, uint8_t slave, uint8_t mode, uint8_t speed) {
-  OpenDevice device;
   simdesk::Desk desk;
-  const simdesk::Desk::Hub* hub = nullptr;
-  if (Device(handle, device) && Desk().Load(desk, nullptr)) hub = desk.FindHub(device.hubId);
-  int result = hub != nullptr && Flag(*hub, "i2cConfigFails") ? kBadArgument : kOk;
-  if (result == kOk) {
-    std::lock_guard<std::mutex> lock(gMutex);
-    const auto found = gDevices.find(handle);
-    if (found == gDevices.end()) {
-      result = kBadHandle;
-    } else if (mode > 2 || speed > 2) {
-      result = kBadArgument;
-    } else {
-      found->second = {found->second.hubId, true, slave, mode, speed};
-    }
-  }
+  simdesk::Desk::Hub* hub = nullptr;
+  const int result = HubOf(handle, desk, hub) && Flag(*hub, "i2cConfigFails")
+                         ? simhub::kI2CBadArgument
+                         : gDevices.Configure(handle, slave, mode, speed);
   Record("NW_I2CConfig", {{"handle", Number(handle)}, {"slave", Number(slave)}, {"mode", Number(mode)},
                           {"speed", Number(speed)}, {"result", Number(result)}});
   return result;
@@ -284,7 +219,7 @@ NODEWIRE_EXPORT int NW_HidI2CBlockEraseFlash(HubHandle handle) {
 #ifndef NODEWIRE_WITHOUT_NW_HidI2CBlockWriteFlash
 NODEWIRE_EXPORT int NW_HidI2CBlockWriteFlash(HubHandle handle, uint32_t offset, const uint8_t* pData,
                                              uint32_t length) {
-  int result = kBadArgument;
+  int result = simhub::kI2CBadArgument;
   if (length <= kMaxBlock && (pData != nullptr || length == 0)) {
     result = ChangeHub(handle, "blockWriteFails", [&](simdesk::Desk& desk, simdesk::Desk::Hub& hub, bool&) {
       return PutBytes(FlashImage(desk, hub), offset, pData, length, false);
@@ -313,7 +248,7 @@ NODEWIRE_EXPORT int NW_CVN_HidI2CBlockVerify(HubHandle handle, uint32_t a1, uint
 #ifndef NODEWIRE_WITHOUT_NW_HidI2CBlockStatus
 NODEWIRE_EXPORT int NW_HidI2CBlockStatus(HubHandle handle, uint8_t* pStatus) {
   uint8_t status = 0;
-  int result = kBadArgument;
+  int result = simhub::kI2CBadArgument;
   if (pStatus != nullptr) {
     result = ChangeHub(handle, "blockStatusFails", [&](simdesk::Desk&, simdesk::Desk::Hub& hub, bool& changed) {
       const long long busy = Count(hub, "blockBusyPolls", 0);
@@ -324,7 +259,7 @@ NODEWIRE_EXPORT int NW_HidI2CBlockStatus(HubHandle handle, uint8_t* pStatus) {
       }
       return true;
     });
-    if (result == kOk) *pStatus = status;
+    if (result == simhub::kI2COk) *pStatus = status;
   }
   Record("NW_HidI2CBlockStatus", {{"status", Number(status)}, {"result", Number(result)}});
   return result;
