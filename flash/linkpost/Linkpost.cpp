@@ -38,23 +38,27 @@ std::string HostProgramFolder() {
   return ParentFolder(std::string(path, static_cast<size_t>(length)));
 }
 
-struct Module {
+// The library's application object: the state, with the paths set once when it is made.
+struct CCommHidlaneApp {
   linkpost::HeadlessChooserView chooserView;
   CHidlane hidlane;
 
-  Module()
+  CCommHidlaneApp()
       : hidlane(ORBIS_THIS_MODULE_FOLDER() + "/Hidlane/libNodewire.so", platform::SystemClock::Instance(),
                 platform::SystemClock::Instance()) {
-    const std::string folder = ORBIS_THIS_MODULE_FOLDER();
+    InitInstance();
+  }
+
+  void InitInstance() {
     hidlane.SetSettingsPath(HostProgramFolder() + "/Setting.ini");
-    hidlane.SetLogPath(ParentFolder(folder) + "/IspLog.txt");
+    hidlane.SetLogPath(ParentFolder(ORBIS_THIS_MODULE_FOLDER()) + "/IspLog.txt");
     hidlane.SetChooserView(&chooserView);
   }
 };
 
 CHidlane& State() {
-  static Module module;
-  return module.hidlane;
+  static CCommHidlaneApp app;
+  return app.hidlane;
 }
 
 }  // namespace
