@@ -97,7 +97,10 @@ int CHidlane::InitialDev() {
   if (const int bound = Bind(); bound != kOk) return bound;
   ReadSettings();
   // A second opening must not leave the first device's handle behind.
-  if (mHandle != 0) Close();
+  if (mHandle != 0) {
+    Close();
+    mOpened = false;
+  }
   if (const int chosen = ChooseAndOpen(); chosen != kOk) return chosen;
   const uint8_t speed = std::min<uint8_t>(mSpeedIndex, 2);
   if (speed != mAppliedSpeed) mNw.i2cConfig(mHandle, mLastSlave, mSubAddressMode, speed);

@@ -56,6 +56,20 @@ TEST(BindingTest, ReleaseClosesAndUnbindsAndTheNextTransferOpensAgain) {
             (std::vector<std::string>{"NW_ConfigLog", "NW_OpenHid", "NW_I2CConfig", "NW_I2CWrite"}));
 }
 
+TEST(BindingTest, SecondOpeningClosesTheFirstDevice) {
+  HidlaneHarness harness;
+  harness.SettingsForHid1();
+  ASSERT_EQ(harness.Hidlane().InitialDev(), 0);
+  harness.Settings("bUseDevInstOpenDev=1\nulDevInst=99\n");
+  EXPECT_EQ(harness.Hidlane().InitialDev(), 0x4C07);
+  EXPECT_FALSE(harness.Hidlane().Opened());
+  ASSERT_EQ(harness.CallNames(), (std::vector<std::string>{"NW_ConfigLog", "NW_OpenHid", "NW_CloseDevice",
+                                                            "NW_ConfigLog", "NW_OpenHid"}));
+  const auto calls = harness.Calls();
+  EXPECT_EQ(calls[2].Arg("handle"), calls[1].Arg("handle"));
+  EXPECT_EQ(calls[4].Arg("instance"), "99");
+}
+
 TEST(BindingTest, RemoveDeviceUnbindsWhetherOpenedOrNot) {
   HidlaneHarness harness;
   harness.SettingsForHid1();
