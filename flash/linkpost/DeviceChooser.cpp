@@ -10,17 +10,15 @@ DeviceChooser::DeviceChooser(const HubDevInfo* pRecords, uint32_t count, std::ve
     mCandidates.clear();
     return;
   }
+  static const HubDevInfo kBlank{};
   for (const uint32_t index : mCandidates) {
-    // A candidate beyond the records has no text to show; it keeps its place in the list.
-    const HubDevInfo* record = index < count ? &pRecords[index] : nullptr;
-    const auto field = [&](const char16_t* pField, size_t units) {
-      return record == nullptr ? std::u16string() : platform::Utf16FromField(pField, units);
-    };
-    const std::u16string level = platform::Utf8ToUtf16(std::to_string(record ? int32_t(record->level) : 0));
-    const std::u16string port = platform::Utf8ToUtf16(std::to_string(record ? int32_t(record->port) : 0));
-    mEntries.push_back(u"Pid: 0x" + field(record ? record->pid : nullptr, kHubIdUnits) + u", Vid: 0x" +
-                       field(record ? record->vid : nullptr, kHubIdUnits) + u", Level: " + level + u", Port " +
-                       port + u", Path:" + field(record ? record->path : nullptr, kHubTextUnits));
+    // A candidate beyond the records has nothing to show; it keeps its place in the list.
+    const HubDevInfo& r = index < count ? pRecords[index] : kBlank;
+    mEntries.push_back(u"Pid: 0x" + platform::Utf16FromField(r.pid, kHubIdUnits) + u", Vid: 0x" +
+                       platform::Utf16FromField(r.vid, kHubIdUnits) + u", Level: " +
+                       platform::Utf8ToUtf16(std::to_string(int32_t(r.level))) + u", Port " +
+                       platform::Utf8ToUtf16(std::to_string(int32_t(r.port))) + u", Path:" +
+                       platform::Utf16FromField(r.path, kHubTextUnits));
   }
 }
 
