@@ -12,8 +12,6 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "chipgate/HubLibraryApi.h"
 #include "desk/DeskFile.h"
 #include "desk/HubBus.h"
+#include "hubdevices/HubDevices.h"
 #include "text/TextConvert.h"
 
 #define SPANLINK_EXPORT extern "C" __attribute__((visibility("default")))
@@ -28,23 +27,7 @@
 namespace {
 
 constexpr const char* kLogVariable = "ORBIS_SPANLINK_LOG";
-constexpr int kI2COk = 0;
-constexpr int kI2CBadHandle = 1;
-constexpr int kI2CBadArgument = 2;
-constexpr int kI2CNotConfigured = 3;
-constexpr int kI2CTransferFailed = 4;
-
-struct OpenDevice {
-  std::string hubId;
-  bool configured = false;
-  uint8_t slave = 0;
-  uint8_t mode = 0;
-  uint8_t speed = 0;
-};
-
-std::mutex gMutex;
-std::map<HubHandle, OpenDevice> gDevices;
-HubHandle gNextHandle = 0x5100;
+simhub::HubDevices gDevices(0x5100);
 
 void Record(const std::string& kName, const std::vector<std::pair<std::string, std::string>>& kArgs = {}) {
   simstandin::CallLog::FromEnvironment(kLogVariable).Record(kName, kArgs);
@@ -52,46 +35,12 @@ void Record(const std::string& kName, const std::vector<std::pair<std::string, s
 
 std::string HandleText(HubHandle handle) { return std::to_string(static_cast<long long>(handle)); }
 
-bool LoadDesk(simdesk::Desk& desk) {
-  return simdesk::DeskFile(simdesk::DeskFile::PathFromEnvironment()).Load(desk, nullptr);
-}
-
-// The hub a handle stands for; false for an unknown handle.
-bool Device(HubHandle handle, OpenDevice& device) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  const auto found = gDevices.find(handle);
-  if (found == gDevices.end()) return false;
-  device = found->second;
-  return true;
-}
-
-simdesk::HubBus Bus(const OpenDevice& kDevice) {
+simdesk::HubBus Bus(const simhub::OpenDevice& kDevice) {
   return simdesk::HubBus(simdesk::DeskFile(simdesk::DeskFile::PathFromEnvironment()), kDevice.hubId);
 }
 
-void FillRecord(const simdesk::Desk::Hub& kHub, HubDevInfo& record) {
-  record = HubDevInfo{};
-  record.dwInstance = kHub.instance;
-  platform::CopyToUtf16Field(platform::Utf8ToUtf16(kHub.hwId), record.hwID, kHubTextUnits);
-  platform::CopyToUtf16Field(platform::Utf8ToUtf16(kHub.path), record.path, kHubTextUnits);
-  platform::CopyToUtf16Field(platform::Utf8ToUtf16(kHub.pid), record.pid, kHubIdUnits);
-  platform::CopyToUtf16Field(platform::Utf8ToUtf16(kHub.vid), record.vid, kHubIdUnits);
-  record.level = kHub.level;
-  record.port = kHub.port;
-  record.type = kHub.type;
-}
-
 HubHandle Open(const char* pName, uint32_t instance, uint32_t type) {
-  HubHandle handle = 0;
-  simdesk::Desk desk;
-  if (LoadDesk(desk) && !desk.hubFaults.openHubFails) {
-    const simdesk::Desk::Hub* hub = desk.FindHubByInstance(instance);
-    if (hub != nullptr && hub->type == type) {
-      std::lock_guard<std::mutex> lock(gMutex);
-      handle = gNextHandle++;
-      gDevices[handle].hubId = hub->id;
-    }
-  }
+  const HubHandle handle = gDevices.Open(instance, type);
   Record(pName, {{"instance", std::to_string(instance)}, {"handle", HandleText(handle)}});
   return handle;
 }
@@ -109,20 +58,7 @@ bool ReadFirmwareVersion(const char* pPath, uint16_t& version, std::vector<char>
 
 // One I2C transfer on the open hub's bus, with the configuration given last.
 int Transfer(const char* pName, HubHandle handle, uint16_t subAddress, uint8_t* pData, uint16_t length, bool write) {
-  OpenDevice device;
-  int result = kI2COk;
-  if (!Device(handle, device)) {
-    result = kI2CBadHandle;
-  } else if (!device.configured) {
-    result = kI2CNotConfigured;
-  } else if (pData == nullptr && length != 0) {
-    result = kI2CBadArgument;
-  } else {
-    const simdesk::HubBus bus = Bus(device);
-    const auto status = write ? bus.Write(device.slave, subAddress, pData, length, device.mode)
-                              : bus.Read(device.slave, subAddress, pData, length, device.mode);
-    if (status != simdesk::DeskStatus::Ok) result = kI2CTransferFailed;
-  }
+  const int result = gDevices.Transfer(handle, subAddress, pData, length, write);
   Record(pName, {{"sub", std::to_string(subAddress)}, {"length", std::to_string(length)},
                  {"result", std::to_string(result)}});
   return result;
@@ -135,7 +71,7 @@ __attribute__((destructor)) void RecordUnload() { Record("Unloaded"); }
 #ifndef SPANLINK_WITHOUT_NW_InitLib
 SPANLINK_EXPORT bool NW_InitLib() {
   simdesk::Desk desk;
-  const bool ok = LoadDesk(desk) && !desk.hubFaults.initLibFails;
+  const bool ok = simhub::LoadDesk(desk) && !desk.hubFaults.initLibFails;
   Record("NW_InitLib", {{"result", ok ? "1" : "0"}});
   return ok;
 }
@@ -166,10 +102,10 @@ SPANLINK_EXPORT bool NW_ConfigLog2(intptr_t a, intptr_t b) {
 #ifndef SPANLINK_WITHOUT_NW_ListAllDev
 SPANLINK_EXPORT bool NW_ListAllDev(HubDevInfo** ppList, uint32_t* pCount) {
   simdesk::Desk desk;
-  bool ok = ppList != nullptr && pCount != nullptr && LoadDesk(desk) && !desk.hubFaults.listAllDevFails;
+  bool ok = ppList != nullptr && pCount != nullptr && simhub::LoadDesk(desk) && !desk.hubFaults.listAllDevFails;
   if (ok) {
     auto* list = new HubDevInfo[desk.hubs.empty() ? 1 : desk.hubs.size()];
-    for (size_t i = 0; i < desk.hubs.size(); ++i) FillRecord(desk.hubs[i], list[i]);
+    for (size_t i = 0; i < desk.hubs.size(); ++i) simhub::FillRecord(desk.hubs[i], list[i]);
     *ppList = list;
     *pCount = static_cast<uint32_t>(desk.hubs.size());
   }
@@ -196,11 +132,7 @@ SPANLINK_EXPORT HubHandle NW_OpenHid(uint32_t instance) { return Open("NW_OpenHi
 
 #ifndef SPANLINK_WITHOUT_NW_CloseDev
 SPANLINK_EXPORT bool NW_CloseDev(HubHandle handle) {
-  bool ok = false;
-  {
-    std::lock_guard<std::mutex> lock(gMutex);
-    ok = gDevices.erase(handle) == 1;
-  }
+  const bool ok = gDevices.Close(handle);
   Record("NW_CloseDev", {{"handle", HandleText(handle)}});
   return ok;
 }
@@ -208,21 +140,7 @@ SPANLINK_EXPORT bool NW_CloseDev(HubHandle handle) {
 
 #ifndef SPANLINK_WITHOUT_NW_I2CConfig
 SPANLINK_EXPORT int NW_I2CConfig(HubHandle handle, uint8_t slave, uint8_t mode, uint8_t speed) {
-  int result = kI2COk;
-  {
-    std::lock_guard<std::mutex> lock(gMutex);
-    const auto found = gDevices.find(handle);
-    if (found == gDevices.end()) {
-      result = kI2CBadHandle;
-    } else if (mode > 2 || speed > 2) {
-      result = kI2CBadArgument;
-    } else {
-      found->second.configured = true;
-      found->second.slave = slave;
-      found->second.mode = mode;
-      found->second.speed = speed;
-    }
-  }
+  const int result = gDevices.Configure(handle, slave, mode, speed);
   Record("NW_I2CConfig", {{"slave", std::to_string(slave)}, {"mode", std::to_string(mode)},
                           {"speed", std::to_string(speed)}, {"result", std::to_string(result)}});
   return result;
@@ -243,9 +161,9 @@ SPANLINK_EXPORT int NW_I2CRead(HubHandle handle, uint16_t subAddress, uint8_t* p
 
 #ifndef SPANLINK_WITHOUT_NW_ReadDevVersion
 SPANLINK_EXPORT bool NW_ReadDevVersion(HubHandle handle, uint16_t* pVersion) {
-  OpenDevice device;
+  simhub::OpenDevice device;
   uint16_t version = 0;
-  const bool ok = pVersion != nullptr && Device(handle, device) &&
+  const bool ok = pVersion != nullptr && gDevices.Find(handle, device) &&
                   Bus(device).ReadVersion(version) == simdesk::DeskStatus::Ok;
   if (ok) *pVersion = version;
   Record("NW_ReadDevVersion", {{"result", ok ? "1" : "0"}});
@@ -266,10 +184,10 @@ SPANLINK_EXPORT bool NW_ReadBinVersion(const char* pFirmwarePath, uint16_t* pVer
 #ifndef SPANLINK_WITHOUT_NW_UpdateDev
 // Reports its progress in tenths of the file, then takes the file's version.
 SPANLINK_EXPORT bool NW_UpdateDev(HubHandle handle, const char* pFirmwarePath, HubProgressFn progress) {
-  OpenDevice device;
+  simhub::OpenDevice device;
   uint16_t version = 0;
   std::vector<char> content;
-  bool ok = Device(handle, device) && ReadFirmwareVersion(pFirmwarePath, version, &content);
+  bool ok = gDevices.Find(handle, device) && ReadFirmwareVersion(pFirmwarePath, version, &content);
   if (ok) {
     for (int percent = 0; percent < 100; percent += 10) {
       if (progress != nullptr) progress(percent);
