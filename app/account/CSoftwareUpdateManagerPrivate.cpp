@@ -93,6 +93,9 @@ void CSoftwareUpdateManagerPrivate::handleDownloadTaskFinished(int kIndex, bool 
     return;
   }
   if (kStage == Stage::Installer) {
+    // A short download can end between two progress polls; the bar still ends full.
+    mDownloadProgress = 1.0;
+    emit mpPublic->progressChanged();
     mStage = Stage::Signature;
     mSignatureQueued = true;
     // The download manager forgets a finished index only after this report; the signature
