@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVersionNumber>
@@ -12,6 +13,7 @@
 #include "../../catalogue/tests/TestSigningKey.h"
 #include "../../core/tests/LogCapture.h"
 #include "CDownloadManager.h"
+#include "DemoCatalogueServer.h"
 #include "CGoogleAnalyticsEnum.h"
 #include "CQApplicationConnector.h"
 #include "CQTemporaryDirConnector.h"
@@ -97,9 +99,11 @@ std::string toStd(const QByteArray& kBytes) { return kBytes.toStdString(); }
 // One self-update wired as Orbiscope wires it, against a loopback update server, with the
 // maker's key of this run.
 struct UpdateRig {
-  UpdateRig() {
+  // kBaseUrl: the update server, the rig's own unless given; kMakerKey: the key installers
+  // must be signed with, the rig's own unless given.
+  explicit UpdateRig(const std::string& kBaseUrl = std::string(), const QByteArray& kMakerKey = QByteArray()) {
     CRemoteEndpoints endpoints;
-    endpoints.catalogueBaseUrl = QString::fromStdString(server.BaseUrl());
+    endpoints.catalogueBaseUrl = QString::fromStdString(kBaseUrl.empty() ? server.BaseUrl() : kBaseUrl);
     remoteInfo = std::make_shared<CRemoteInfo>(endpoints);
     auto fetcher =
         std::make_shared<CSoftwareUpdateDataFetcher>(std::make_shared<CRemoteDataFetcher>(), std::make_shared<CJsonObject>());
@@ -109,7 +113,7 @@ struct UpdateRig {
     manager = std::make_shared<CSoftwareUpdateManager>(
         fetcher, runner, application, downloads, std::make_shared<CQFileConnector>(), tempDir, timer,
         std::make_shared<CApplicationInstallArgumentsFactory>(),
-        std::make_shared<CEd25519SignatureVerifier>(maker.publicKeyPem()));
+        std::make_shared<CEd25519SignatureVerifier>(kMakerKey.isEmpty() ? maker.publicKeyPem() : kMakerKey));
     manager->setRemoteInfo(remoteInfo);
     manager->setGoogleAnalyticsManager(analytics);
     manager->setQuitFunction([this] { ++quits; });
@@ -130,6 +134,19 @@ struct UpdateRig {
   bool check() {
     manager->checkUpdate();
     return QTest::qWaitFor([this] { return manager->getStatus() != Status::Checking; }, kWaitMs);
+  }
+
+  // Running 1.0 with 2.0 on offer, whose installer download holds after its first bytes.
+  void offerHeldInstaller() {
+    application->version = QStringLiteral("1.0");
+    serveDocument(QStringLiteral("2.0"), QString());
+    HttpReply held = HttpReply::Generated(1 << 20);
+    held.stallAfter = 1000;
+    server.Set("/dl/OrbiscopeSetup.exe", held);
+  }
+
+  bool waitHeld() {
+    return QTest::qWaitFor([this] { return server.StalledCount() == 1; }, kWaitMs);
   }
 
   bool waitStatus(int kStatus) {
@@ -172,6 +189,8 @@ class SoftwareUpdateTest : public QObject {
   void refusedInstallerStartsNothing();
   void downloadIgnoresOtherIndicesAndRequests();
   void moduleRelaysManager();
+  void demoCatalogueUpdate_data();
+  void demoCatalogueUpdate();
   void resetStatus_data();
   void resetStatus();
 };
@@ -245,7 +264,7 @@ void SoftwareUpdateTest::secondCheckDuringCheckIsIgnored() {
   rig.server.Set(kDocumentPath, held);
   QSignalSpy statusSpy(rig.manager.get(), &CSoftwareUpdateManager::statusChanged);
   rig.manager->checkUpdate();
-  QVERIFY(QTest::qWaitFor([&] { return rig.server.StalledCount() == 1; }, kWaitMs));
+  QVERIFY(rig.waitHeld());
   rig.manager->checkUpdate();
   QCOMPARE(statusSpy.count(), 1);
   rig.server.ReleaseStalls();
@@ -437,14 +456,10 @@ void SoftwareUpdateTest::refusedInstallerStartsNothing() {
 
 void SoftwareUpdateTest::downloadIgnoresOtherIndicesAndRequests() {
   UpdateRig rig;
-  rig.application->version = QStringLiteral("1.0");
-  rig.serveDocument(QStringLiteral("2.0"), QString());
-  HttpReply held = HttpReply::Generated(1 << 20);
-  held.stallAfter = 1000;
-  rig.server.Set("/dl/OrbiscopeSetup.exe", held);
+  rig.offerHeldInstaller();
   QVERIFY(rig.check());
   rig.manager->installUpdate();
-  QVERIFY(QTest::qWaitFor([&] { return rig.server.StalledCount() == 1; }, kWaitMs));
+  QVERIFY(rig.waitHeld());
   QCOMPARE(rig.manager->getStatus(), int(Status::Downloading));
 
   // Reports of another download leave this one alone.
@@ -476,11 +491,7 @@ void SoftwareUpdateTest::downloadIgnoresOtherIndicesAndRequests() {
 
 void SoftwareUpdateTest::moduleRelaysManager() {
   UpdateRig rig;
-  rig.application->version = QStringLiteral("1.0");
-  rig.serveDocument(QStringLiteral("2.0"), QString());
-  HttpReply held = HttpReply::Generated(1 << 20);
-  held.stallAfter = 1000;
-  rig.server.Set("/dl/OrbiscopeSetup.exe", held);
+  rig.offerHeldInstaller();
   CSoftwareUpdateModule module(rig.manager);
   QSignalSpy statusSpy(&module, &CSoftwareUpdateModule::statusChanged);
   QSignalSpy progressSpy(&module, &CSoftwareUpdateModule::downloadProgressChanged);
@@ -490,7 +501,7 @@ void SoftwareUpdateTest::moduleRelaysManager() {
   QVERIFY(QMetaObject::invokeMethod(&module, "installUpdate"));
   QCOMPARE(module.property("status").toInt(), int(Status::Downloading));
   QCOMPARE(statusSpy.count(), 3);
-  QVERIFY(QTest::qWaitFor([&] { return rig.server.StalledCount() == 1; }, kWaitMs));
+  QVERIFY(rig.waitHeld());
   progressSpy.clear();
   emit rig.downloads->taskProgress(CSoftwareUpdateManager::kDownloadIndex, 0.4);
   QCOMPARE(progressSpy.count(), 1);
@@ -525,6 +536,46 @@ void SoftwareUpdateTest::resetStatus() {
   QVERIFY(QMetaObject::invokeMethod(&module, "resetStatus"));
   QCOMPARE(module.property("status").toInt(), after);
   QCOMPARE(statusSpy.count(), before == after ? 0 : 1);
+}
+
+void SoftwareUpdateTest::demoCatalogueUpdate_data() {
+  QTest::addColumn<QString>("folder");
+  QTest::addColumn<bool>("starts");
+  // The build signs its copy of the demo catalogue with the demo key; the source folder's
+  // installers carry no signature.
+  QTest::newRow("signed copy") << QStringLiteral(ORBIS_SIGNED_DEMO_CATALOGUE) << true;
+  QTest::newRow("unsigned source") << QString::fromStdString(DemoCatalogueServer::SourceFolder()) << false;
+}
+
+void SoftwareUpdateTest::demoCatalogueUpdate() {
+  QFETCH(QString, folder);
+  QFETCH(bool, starts);
+  DemoCatalogueServer demo(folder.toStdString());
+  // No key named in the settings: the maker's key is the demo key.
+  testsupport::TempDir settingsFolder;
+  QSettings settings(QString::fromStdString(settingsFolder.File("settings.ini")), QSettings::IniFormat);
+  UpdateRig rig(demo.CatalogueBaseUrl(), CEd25519SignatureVerifier::publicKeyFromSettings(settings));
+  const QString kLatest = QJsonDocument::fromJson(QByteArray::fromStdString(
+                                                      demo.Document("catalogue/orbiscope/applicationInfo.json")))
+                              .object()
+                              .value(QStringLiteral("latestVersion"))
+                              .toString();
+  QVERIFY(!QVersionNumber::fromString(kLatest).isNull());
+  rig.application->version = QStringLiteral("0.1");
+  QVERIFY(rig.check());
+  QCOMPARE(rig.manager->getStatus(), int(Status::InstallUpdate));
+  rig.manager->installUpdate();
+  QVERIFY(QTest::qWaitFor([&] { return rig.manager->getStatus() != Status::Downloading; }, kWaitMs));
+  // Without a signature the download ends there; nothing is left to start.
+  QCOMPARE(rig.manager->getStatus(), int(starts ? Status::Installing : Status::InstallUpdate));
+  if (starts) rig.timer->fire();
+  QCOMPARE(rig.runner->runs.size(), starts ? 1 : 0);
+  QCOMPARE(rig.quits, starts ? 1 : 0);
+  if (starts) {
+    QCOMPARE(rig.runner->runs[0].program, rig.tempDir->path() + QStringLiteral("/OrbiscopeSetup.exe"));
+    QCOMPARE(readFile(rig.runner->runs[0].program),
+             readFile(folder + QStringLiteral("/catalogue/orbiscope/OrbiscopeSetup.exe")));
+  }
 }
 
 QTEST_GUILESS_MAIN(SoftwareUpdateTest)
