@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace testsupport {
+
 class StdoutCapture {
  public:
   explicit StdoutCapture(FILE* pStream = stdout);
@@ -21,3 +23,5 @@ class StdoutCapture {
   FILE* mFile = nullptr;
   int mSaved = -1;
 };
+
+}  // namespace testsupport

@@ -1,8 +1,10 @@
-#include "StdoutCapture.h"
+#include "testsupport/StdoutCapture.h"
 
 #include <unistd.h>
 
 #include <stdexcept>
+
+namespace testsupport {
 
 StdoutCapture::StdoutCapture(FILE* pStream) : mStream(pStream) {
   std::fflush(mStream);
@@ -29,3 +31,5 @@ std::string StdoutCapture::Text() {
   while ((n = std::fread(buffer, 1, sizeof(buffer), mFile)) > 0) text.append(buffer, n);
   return text;
 }
+
+}  // namespace testsupport
