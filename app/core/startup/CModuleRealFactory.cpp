@@ -21,6 +21,7 @@
 #include "CQFileConnector.h"
 #include "CQStandardPathsConnector.h"
 #include "CQThreadPoolConnector.h"
+#include "CQTemporaryDirConnector.h"
 #include "CQTimerConnector.h"
 #include "CSystemEventCallbackFactory.h"
 #include "CSystemEventEntry.h"
@@ -55,6 +56,9 @@
 #include "catalogue/CRemoteDataManager.h"
 #include "catalogue/CRemoteDataModule.h"
 #include "catalogue/CRemoteExploreContentFetcher.h"
+#include "account/CSoftwareUpdateDataFetcher.h"
+#include "account/CSoftwareUpdateManager.h"
+#include "account/CSoftwareUpdateModule.h"
 
 using std::make_shared;
 
@@ -70,7 +74,7 @@ CModuleRealFactory::CModuleRealFactory(QObject* pParent) : QObject(pParent) {
       {kSystemEventManagerKey, [this] { return std::any(createSystemEventManager()); }},
       {kRemoteDataModuleKey, [this] { return std::any(createRemoteDataModule()); }},
       {kLocalDataManagerKey, [this] { return std::any(createLocalDataManager()); }},
-      {kSoftwareUpdateModuleKey, nullptr},
+      {kSoftwareUpdateModuleKey, [this] { return std::any(createSoftwareUpdateModule()); }},
       {kConfigModuleKey, [this] { return std::any(createConfigModule()); }},
       {kSystemStatusModuleKey, [this] { return std::any(createSystemStatusModule()); }},
       {kGoogleAnalyticsManagerKey, [this] { return std::any(createGoogleAnalyticsManager()); }},
@@ -200,4 +204,28 @@ std::shared_ptr<CGoogleAnalyticsManager> CModuleRealFactory::createGoogleAnalyti
 std::shared_ptr<CApplicationDetailModule> CModuleRealFactory::createApplicationDetailModule() {
   auto manager = make_shared<CApplicationDetailManager>();
   return make_shared<CApplicationDetailModule>(manager, nullptr);
+}
+
+std::shared_ptr<CSoftwareUpdateModule> CModuleRealFactory::createSoftwareUpdateModule() {
+  auto json = make_shared<CJsonObject>();
+  auto getFetcher = make_shared<CRemoteDataFetcher>();
+  auto updateFetcher = make_shared<CSoftwareUpdateDataFetcher>(getFetcher, json);
+  auto runner = make_shared<CWindowsExecutableRunner>();
+  auto application = make_shared<CQApplicationConnector>();
+  auto downloadTimer = make_shared<CQTimerConnector>();
+  auto downloadPoolConnector = make_shared<CQThreadPoolConnector>();
+  auto downloadPool = make_shared<CThreadPoolManager>(downloadPoolConnector);
+  auto downloadManager = make_shared<CDownloadManager>(downloadTimer, downloadPool, nullptr);
+  auto installerFile = make_shared<CQFileConnector>();
+  auto tempDir = make_shared<CQTemporaryDirConnector>();
+  auto startTimer = make_shared<CQTimerConnector>();
+  auto installArgumentsFactory = make_shared<CApplicationInstallArgumentsFactory>();
+  // The new installer starts only when its signature verifies with the maker's key.
+  QSettings keySettings;
+  auto signatureVerifier =
+      make_shared<CEd25519SignatureVerifier>(CEd25519SignatureVerifier::publicKeyFromSettings(keySettings));
+  auto manager = make_shared<CSoftwareUpdateManager>(updateFetcher, runner, application, downloadManager,
+                                                     installerFile, tempDir, startTimer,
+                                                     installArgumentsFactory, signatureVerifier);
+  return make_shared<CSoftwareUpdateModule>(manager, nullptr);
 }

@@ -17,6 +17,7 @@ class CLocalDataManager;
 class CConfigModule;
 class CSystemStatusModule;
 class CApplicationDetailModule;
+class CSoftwareUpdateModule;
 
 // The builders of Orbiscope's modules: each creates one module with every collaborator it
 // owns and passes them in through constructors. Builders only construct; the controller
@@ -25,8 +26,7 @@ class CModuleRealFactory : public QObject {
   Q_OBJECT
  public:
   // One entry of the build order: the key the module is kept under and its builder, which
-  // returns a std::any around a std::shared_ptr of the module's class. A module whose classes
-  // are not part of this program has no builder.
+  // returns a std::any around a std::shared_ptr of the module's class.
   struct Builder {
     QString key;
     std::function<std::any()> build;
@@ -64,6 +64,7 @@ class CModuleRealFactory : public QObject {
   // The catalogue's manager with its fetchers, resync timer and pool.
   std::shared_ptr<CRemoteDataManager> createRemoteDataManager();
   std::shared_ptr<CLocalDataManager> createLocalDataManager();
+  std::shared_ptr<CSoftwareUpdateModule> createSoftwareUpdateModule();
   std::shared_ptr<CConfigModule> createConfigModule();
   std::shared_ptr<CSystemStatusModule> createSystemStatusModule();
   std::shared_ptr<CGoogleAnalyticsManager> createGoogleAnalyticsManager();

@@ -6,7 +6,8 @@
 #include "CGoogleAnalyticsManager.h"
 #include "CSystemEventManager.h"
 #include "ControllerPrivate.h"
-#include "PendingModules.h"
+#include "account/CSoftwareUpdateEnum.h"
+#include "account/CSoftwareUpdateModule.h"
 #include "catalogue/CLocalDataManager.h"
 #include "catalogue/CRemoteInfo.h"
 
@@ -112,12 +113,8 @@ CRemoteDataModule* Controller::remoteDataModule() const {
   return mpPrivate->mpRemoteDataModule.get();
 }
 
-QObject* Controller::softwareUpdateModule() const {
-#ifdef ORBIS_HAVE_SOFTWARE_UPDATE_MODULE
+CSoftwareUpdateModule* Controller::softwareUpdateModule() const {
   return mpPrivate->mpSoftwareUpdateModule.get();
-#else
-  return nullptr;
-#endif
 }
 
 CConfigModule* Controller::configModule() const { return mpPrivate->mpConfigModule.get(); }

@@ -10,6 +10,7 @@
 #include "CMonitorModule.h"
 #include "catalogue/CApplicationModule.h"
 #include "catalogue/CRemoteDataModule.h"
+#include "account/CSoftwareUpdateModule.h"
 #include "CSystemStatusModule.h"
 
 class CSoftwareUpdateModule;
@@ -31,7 +32,7 @@ class Controller : public QObject {
   Q_PROPERTY(CRemoteDataModule* remoteDataModule READ remoteDataModule CONSTANT)
   // Published as a plain QObject until the self-update module is part of the program: QML
   // reads its members by name either way.
-  Q_PROPERTY(QObject* softwareUpdateModule READ softwareUpdateModule CONSTANT)
+  Q_PROPERTY(CSoftwareUpdateModule* softwareUpdateModule READ softwareUpdateModule CONSTANT)
   Q_PROPERTY(CConfigModule* configModule READ configModule CONSTANT)
   Q_PROPERTY(CSystemStatusModule* systemStatusModule READ systemStatusModule CONSTANT)
   Q_PROPERTY(CApplicationDetailModule* applicationDetailModule READ applicationDetailModule CONSTANT)
@@ -75,7 +76,7 @@ class Controller : public QObject {
   CApplicationModule* applicationModule() const;
   CMonitorModule* monitorModule() const;
   CRemoteDataModule* remoteDataModule() const;
-  QObject* softwareUpdateModule() const;
+  CSoftwareUpdateModule* softwareUpdateModule() const;
   CConfigModule* configModule() const;
   CSystemStatusModule* systemStatusModule() const;
   CApplicationDetailModule* applicationDetailModule() const;

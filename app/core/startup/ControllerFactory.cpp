@@ -13,7 +13,8 @@
 #include "CModuleRealFactory.h"
 #include "CSystemEventManager.h"
 #include "Controller.h"
-#include "PendingModules.h"
+#include "account/CSoftwareUpdateEnum.h"
+#include "account/CSoftwareUpdateModule.h"
 #include "catalogue/CApplicationInfoEnum.h"
 #include "catalogue/CLocalDataManager.h"
 #include "catalogue/CRemoteInfo.h"
@@ -88,9 +89,7 @@ void ControllerFactory::registerQmlTypes(SingletonProvider provider) {
   qmlRegisterSingletonType<Controller>(kModuleUri, 1, 0, "Controller", provider);
   qmlRegisterUncreatableType<CApplicationInfoEnum>(kModuleUri, 1, 0, "ApplicationInfoEnum",
                                                    kEnumReason);
-#ifdef ORBIS_HAVE_SOFTWARE_UPDATE_MODULE
   qmlRegisterUncreatableType<CSoftwareUpdateEnum>(kModuleUri, 1, 0, "SoftwareUpdateEnum",
                                                   kEnumReason);
-#endif
   qmlRegisterUncreatableType<CConfigDataEnum>(kModuleUri, 1, 0, "ConfigDataEnum", kEnumReason);
 }

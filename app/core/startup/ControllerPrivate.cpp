@@ -14,7 +14,8 @@
 #include "CSystemEventManager.h"
 #include "CSystemEventNetworkMonitor.h"
 #include "CSystemStatusEnum.h"
-#include "PendingModules.h"
+#include "account/CSoftwareUpdateEnum.h"
+#include "account/CSoftwareUpdateModule.h"
 #include "catalogue/CApplicationBasicProperties.h"
 #include "catalogue/CApplicationDetailProperties.h"
 #include "catalogue/CApplicationModule.h"
@@ -58,9 +59,7 @@ ControllerPrivate::~ControllerPrivate() {
 
 void ControllerPrivate::connectModules() {
   if (mpRemoteDataModule) mpRemoteDataModule->setRemoteInfo(mpRemoteInfo);
-#ifdef ORBIS_HAVE_SOFTWARE_UPDATE_MODULE
   if (mpSoftwareUpdateModule) mpSoftwareUpdateModule->setRemoteInfo(mpRemoteInfo);
-#endif
   if (mpConfigModule) mpConfigModule->setRemoteInfo(mpRemoteInfo);
 
   if (mpApplicationModule) mpApplicationModule->setMonitorModule(mpMonitorModule);
@@ -73,9 +72,7 @@ void ControllerPrivate::connectModules() {
 
   if (mpApplicationModule) mpApplicationModule->setGoogleAnalyticsManager(mpGoogleAnalyticsManager);
   if (mpConfigModule) mpConfigModule->setGoogleAnalyticsManager(mpGoogleAnalyticsManager);
-#ifdef ORBIS_HAVE_SOFTWARE_UPDATE_MODULE
   if (mpSoftwareUpdateModule) mpSoftwareUpdateModule->setGoogleAnalyticsManager(mpGoogleAnalyticsManager);
-#endif
   if (mpMonitorModule) mpMonitorModule->setGoogleAnalyticsManager(mpGoogleAnalyticsManager);
 }
 
@@ -129,9 +126,7 @@ void ControllerPrivate::restartConnectRemote() {
 
 void ControllerPrivate::cleanupBeforeQuit() {
   if (mpApplicationModule) mpApplicationModule->stopAllDownloads();
-#ifdef ORBIS_HAVE_SOFTWARE_UPDATE_MODULE
   if (mpSoftwareUpdateModule) mpSoftwareUpdateModule->stopDownload();
-#endif
 }
 
 void ControllerPrivate::loadApplicationList() {
@@ -185,9 +180,7 @@ void ControllerPrivate::loadApplicationList() {
 }
 
 void ControllerPrivate::checkUpdate() {
-#ifdef ORBIS_HAVE_SOFTWARE_UPDATE_MODULE
   if (mpSoftwareUpdateModule) mpSoftwareUpdateModule->checkUpdate();
-#endif
 }
 
 QFuture<void> ControllerPrivate::startJob(const char* pWhere, const char* pWhat,
