@@ -59,6 +59,15 @@ bool BindRequired(Function& target, const char* pName) {
   return target != nullptr;
 }
 
+// An entry point whose false result unloads Spanlink; false without a call when unbound.
+template <typename Function, typename... Args>
+bool CallOrUnload(Function entry, Args... args) {
+  if (entry == nullptr) return false;
+  if (entry(args...)) return true;
+  UnloadSpanlink();
+  return false;
+}
+
 }  // namespace
 
 CHIPGATE_EXPORT bool StartLoad() {
@@ -94,26 +103,11 @@ CHIPGATE_EXPORT bool StartLoad() {
   return true;
 }
 
-CHIPGATE_EXPORT bool SetLog(intptr_t value) {
-  if (gSpanlink.setLogPath == nullptr) return false;
-  if (gSpanlink.setLogPath(value)) return true;
-  UnloadSpanlink();
-  return false;
-}
+CHIPGATE_EXPORT bool SetLog(intptr_t value) { return CallOrUnload(gSpanlink.setLogPath, value); }
 
-CHIPGATE_EXPORT bool ConfigLog(intptr_t a, intptr_t b) {
-  if (gSpanlink.configLog2 == nullptr) return false;
-  if (gSpanlink.configLog2(a, b)) return true;
-  UnloadSpanlink();
-  return false;
-}
+CHIPGATE_EXPORT bool ConfigLog(intptr_t a, intptr_t b) { return CallOrUnload(gSpanlink.configLog2, a, b); }
 
-CHIPGATE_EXPORT bool InitLib() {
-  if (gSpanlink.initLib == nullptr) return false;
-  if (gSpanlink.initLib()) return true;
-  UnloadSpanlink();
-  return false;
-}
+CHIPGATE_EXPORT bool InitLib() { return CallOrUnload(gSpanlink.initLib); }
 
 CHIPGATE_EXPORT bool ListAllDev(HubDevInfo** ppList, uint32_t* pCount) {
   if (gSpanlink.listAllDev == nullptr) return false;

@@ -7,14 +7,24 @@
 namespace platform {
 namespace {
 
-std::mutex gMutex;
-std::vector<std::string> gRequests;
+// Function-local, so a library's start-up code may run requests before the library's own
+// static objects are constructed.
+struct RequestList {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+};
+
+RequestList& TheRequests() {
+  static RequestList requests;
+  return requests;
+}
 
 }  // namespace
 
 int CommandRunner::Run(const std::string& kLine) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  gRequests.push_back(kLine);
+  RequestList& requests = TheRequests();
+  std::lock_guard<std::mutex> lock(requests.mutex);
+  requests.lines.push_back(kLine);
   if (const char* log = std::getenv(kLogVariable); log != nullptr && *log != '\0') {
     std::ofstream(log, std::ios::app) << kLine << '\n';
   }
@@ -22,8 +32,9 @@ int CommandRunner::Run(const std::string& kLine) {
 }
 
 std::vector<std::string> CommandRunner::Requests() {
-  std::lock_guard<std::mutex> lock(gMutex);
-  return gRequests;
+  RequestList& requests = TheRequests();
+  std::lock_guard<std::mutex> lock(requests.mutex);
+  return requests.lines;
 }
 
 }  // namespace platform

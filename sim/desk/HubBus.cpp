@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -27,7 +29,12 @@ Desk::Scaler* ScalerBehind(Desk& desk, const Desk::Hub& kHub, DeskMonitor** ppMo
 }
 
 // Flash bytes in place, under the desk lock the caller holds; unwritten bytes read 0xFF.
+uint64_t FlashOffset(const Desk::Scaler& kScaler, uint16_t offsetInBank) {
+  return uint64_t(kScaler.ispBank) * HubBus::kBankBytes + offsetInBank;
+}
+
 bool WriteFlash(const std::string& kPath, uint64_t offset, const uint8_t* pData, size_t length) {
+  if (kPath.empty()) return false;
   const int fd = ::open(kPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const off_t size = ::lseek(fd, 0, SEEK_END);
@@ -67,9 +74,21 @@ void HubBus::Wait(uint32_t kHz, bool read, size_t subAddressBytes, size_t length
   if (time.count() == 0) return;
   if (mWaiter) {
     mWaiter(time);
-  } else {
-    std::this_thread::sleep_for(time);
+    return;
   }
+  // A sleep overruns its time on a busy machine; the overrun is taken off the next waits
+  // of this thread, so that a run of transfers lasts the bus time of its bytes.
+  thread_local std::chrono::nanoseconds tOverrun{0};
+  const std::chrono::nanoseconds kWanted = std::chrono::nanoseconds(time) - tOverrun;
+  if (kWanted.count() <= 0) {
+    tOverrun = -kWanted;
+    return;
+  }
+  const auto kStart = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(kWanted);
+  // Bounded, so that one long stall is not paid back by many transfers without any wait.
+  tOverrun = std::min(std::chrono::steady_clock::now() - kStart - kWanted,
+                      std::chrono::nanoseconds(std::chrono::milliseconds(50)));
 }
 
 DeskStatus HubBus::Transfer(const std::string& kLine, bool counted, const Operation& kOperation,
@@ -101,72 +120,74 @@ DeskStatus HubBus::Transfer(const std::string& kLine, bool counted, const Operat
   return done ? status : DeskStatus::NoDesk;
 }
 
+DeskStatus HubBus::BusTransfer(const std::string& kLine, bool read, size_t subAddressBytes, size_t length,
+                               const ScalerOperation& kOperation) const {
+  uint32_t kHz = 0;
+  const DeskStatus status = Transfer(
+      kLine, true,
+      [&](Desk& desk, Desk::Hub& hub, bool& changed, std::string& note) {
+        DeskMonitor* monitor = nullptr;
+        Desk::Scaler* scaler = ScalerBehind(desk, hub, &monitor);
+        if (scaler == nullptr) return DeskStatus::NoMonitor;
+        return kOperation(*scaler, *monitor, changed, note);
+      },
+      &kHz);
+  Wait(kHz, read, subAddressBytes, length);
+  return status;
+}
+
 DeskStatus HubBus::Write(uint8_t slave, uint16_t subAddress, const uint8_t* pData, size_t length,
                          size_t subAddressBytes) const {
   const std::vector<uint8_t> data(pData, pData + length);
   const std::string line = "hub-write " + Hex(slave, 2) + " " + Hex(subAddress, 2) + " " +
                            (slave == kIspDataSlave ? std::to_string(length) : HexBytes::Format(data));
-  uint32_t kHz = 0;
-  const DeskStatus status = Transfer(line, true, [&](Desk& desk, Desk::Hub& hub, bool& changed, std::string& note) {
-    DeskMonitor* monitor = nullptr;
-    Desk::Scaler* scaler = ScalerBehind(desk, hub, &monitor);
-    if (scaler == nullptr) return DeskStatus::NoMonitor;
+  return BusTransfer(line, false, subAddressBytes, length,
+                     [&](Desk::Scaler& scaler, DeskMonitor& monitor, bool& changed, std::string& note) {
     if (slave == ScalerResponder::kDdcSlave && subAddress == ScalerResponder::kDdcSubAddress) {
       changed = true;
-      if (!monitor->active || monitor->faults.noDdcAnswer) return DeskStatus::NoAnswer;
-      return ScalerResponder::Write(*scaler, *monitor, data, note) ? DeskStatus::Ok : DeskStatus::NoAnswer;
+      if (!monitor.active || monitor.faults.noDdcAnswer) return DeskStatus::NoAnswer;
+      return ScalerResponder::Write(scaler, monitor, data, note) ? DeskStatus::Ok : DeskStatus::NoAnswer;
     }
     if (slave == kIspControlSlave && (subAddress == kIspSelectBank || subAddress == kIspEraseBank) &&
         length == 1) {
       changed = true;
-      scaler->ispBank = data[0];
+      scaler.ispBank = data[0];
       note = "bank " + std::to_string(data[0]);
       if (subAddress == kIspSelectBank) return DeskStatus::Ok;
       note += " erased";
       const std::vector<uint8_t> blank(kBankBytes, 0xFF);
-      return WriteFlash(mFile.Resolve(scaler->flashImage), uint64_t(data[0]) * kBankBytes, blank.data(),
-                        blank.size())
+      return WriteFlash(mFile.Resolve(scaler.flashImage), FlashOffset(scaler, 0), blank.data(), blank.size())
                  ? DeskStatus::Ok
                  : DeskStatus::Failed;
     }
     if (slave == kIspDataSlave && subAddress + length <= kBankBytes) {
-      if (scaler->flashImage.empty()) return DeskStatus::Failed;
-      return WriteFlash(mFile.Resolve(scaler->flashImage), uint64_t(scaler->ispBank) * kBankBytes + subAddress,
-                        pData, length)
+      return WriteFlash(mFile.Resolve(scaler.flashImage), FlashOffset(scaler, subAddress), pData, length)
                  ? DeskStatus::Ok
                  : DeskStatus::Failed;
     }
     return DeskStatus::NoMonitor;
-  }, &kHz);
-  Wait(kHz, false, subAddressBytes, length);
-  return status;
+  });
 }
 
 DeskStatus HubBus::Read(uint8_t slave, uint16_t subAddress, uint8_t* pData, size_t length,
                         size_t subAddressBytes) const {
   const std::string line = "hub-read " + Hex(slave, 2) + " " + Hex(subAddress, 2) + " " + std::to_string(length);
-  uint32_t kHz = 0;
-  const DeskStatus status = Transfer(line, true, [&](Desk& desk, Desk::Hub& hub, bool& changed, std::string& note) {
-    DeskMonitor* monitor = nullptr;
-    Desk::Scaler* scaler = ScalerBehind(desk, hub, &monitor);
-    if (scaler == nullptr) return DeskStatus::NoMonitor;
+  return BusTransfer(line, true, subAddressBytes, length,
+                     [&](Desk::Scaler& scaler, DeskMonitor&, bool& changed, std::string& note) {
     if (slave == ScalerResponder::kDdcSlave && subAddress == ScalerResponder::kDdcSubAddress) {
       std::vector<uint8_t> buffer(length);
       changed = true;
-      if (!ScalerResponder::Read(*scaler, buffer, note)) return DeskStatus::NoAnswer;
+      if (!ScalerResponder::Read(scaler, buffer, note)) return DeskStatus::NoAnswer;
       std::copy(buffer.begin(), buffer.end(), pData);
       return DeskStatus::Ok;
     }
     if (slave == kIspDataSlave && subAddress + length <= kBankBytes) {
-      return ReadFlash(mFile.Resolve(scaler->flashImage), uint64_t(scaler->ispBank) * kBankBytes + subAddress,
-                       pData, length)
+      return ReadFlash(mFile.Resolve(scaler.flashImage), FlashOffset(scaler, subAddress), pData, length)
                  ? DeskStatus::Ok
                  : DeskStatus::Failed;
     }
     return DeskStatus::NoMonitor;
-  }, &kHz);
-  Wait(kHz, true, subAddressBytes, length);
-  return status;
+  });
 }
 
 DeskStatus HubBus::ReadVersion(uint16_t& version) const {

@@ -60,6 +60,11 @@ class HubBus {
   DeskStatus Transfer(const std::string& kLine, bool counted, const Operation& kOperation,
                       uint32_t* pBusKHz = nullptr) const;
   void Wait(uint32_t kHz, bool read, size_t subAddressBytes, size_t length) const;
+  // A transfer to the scaler behind the hub (NoMonitor when there is none), then its bus time.
+  using ScalerOperation =
+      std::function<DeskStatus(Desk::Scaler& scaler, DeskMonitor& monitor, bool& changed, std::string& note)>;
+  DeskStatus BusTransfer(const std::string& kLine, bool read, size_t subAddressBytes, size_t length,
+                         const ScalerOperation& kOperation) const;
 
   DeskFile mFile;
   std::string mHubId;

@@ -107,6 +107,27 @@ bool ReadFirmwareVersion(const char* pPath, uint16_t& version, std::vector<char>
   return true;
 }
 
+// One I2C transfer on the open hub's bus, with the configuration given last.
+int Transfer(const char* pName, HubHandle handle, uint16_t subAddress, uint8_t* pData, uint16_t length, bool write) {
+  OpenDevice device;
+  int result = kI2COk;
+  if (!Device(handle, device)) {
+    result = kI2CBadHandle;
+  } else if (!device.configured) {
+    result = kI2CNotConfigured;
+  } else if (pData == nullptr && length != 0) {
+    result = kI2CBadArgument;
+  } else {
+    const simdesk::HubBus bus = Bus(device);
+    const auto status = write ? bus.Write(device.slave, subAddress, pData, length, device.mode)
+                              : bus.Read(device.slave, subAddress, pData, length, device.mode);
+    if (status != simdesk::DeskStatus::Ok) result = kI2CTransferFailed;
+  }
+  Record(pName, {{"sub", std::to_string(subAddress)}, {"length", std::to_string(length)},
+                 {"result", std::to_string(result)}});
+  return result;
+}
+
 __attribute__((destructor)) void RecordUnload() { Record("Unloaded"); }
 
 }  // namespace
@@ -210,39 +231,13 @@ SPANLINK_EXPORT int NW_I2CConfig(HubHandle handle, uint8_t slave, uint8_t mode, 
 
 #ifndef SPANLINK_WITHOUT_NW_I2CWrite
 SPANLINK_EXPORT int NW_I2CWrite(HubHandle handle, uint16_t subAddress, const uint8_t* pData, uint16_t length) {
-  OpenDevice device;
-  int result = kI2COk;
-  if (!Device(handle, device)) {
-    result = kI2CBadHandle;
-  } else if (!device.configured) {
-    result = kI2CNotConfigured;
-  } else if (pData == nullptr && length != 0) {
-    result = kI2CBadArgument;
-  } else if (Bus(device).Write(device.slave, subAddress, pData, length, device.mode) != simdesk::DeskStatus::Ok) {
-    result = kI2CTransferFailed;
-  }
-  Record("NW_I2CWrite", {{"sub", std::to_string(subAddress)}, {"length", std::to_string(length)},
-                         {"result", std::to_string(result)}});
-  return result;
+  return Transfer("NW_I2CWrite", handle, subAddress, const_cast<uint8_t*>(pData), length, true);
 }
 #endif
 
 #ifndef SPANLINK_WITHOUT_NW_I2CRead
 SPANLINK_EXPORT int NW_I2CRead(HubHandle handle, uint16_t subAddress, uint8_t* pData, uint16_t length) {
-  OpenDevice device;
-  int result = kI2COk;
-  if (!Device(handle, device)) {
-    result = kI2CBadHandle;
-  } else if (!device.configured) {
-    result = kI2CNotConfigured;
-  } else if (pData == nullptr && length != 0) {
-    result = kI2CBadArgument;
-  } else if (Bus(device).Read(device.slave, subAddress, pData, length, device.mode) != simdesk::DeskStatus::Ok) {
-    result = kI2CTransferFailed;
-  }
-  Record("NW_I2CRead", {{"sub", std::to_string(subAddress)}, {"length", std::to_string(length)},
-                        {"result", std::to_string(result)}});
-  return result;
+  return Transfer("NW_I2CRead", handle, subAddress, pData, length, false);
 }
 #endif
 

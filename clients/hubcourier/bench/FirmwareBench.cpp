@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desk/DeskBuilder.h"
+#include "desk/HubBus.h"
 #include "hubcourier/Hubcourier.h"
 #include "process/NamedMutex.h"
 #include "testsupport/TempDir.h"
@@ -22,12 +23,14 @@ namespace {
 constexpr std::size_t kBank = 65536;
 constexpr std::size_t kFirmwareBytes = 512 * 1024;
 constexpr std::size_t kPageBytes = 64;  // what the ISP plug-in sends in one transfer
-constexpr double kBusHz = 400000.0;
+constexpr std::uint32_t kBusKHz = 400;
 constexpr int kRounds = 3;
 
-// Bus time of one transfer: 9 clocks a byte, address and sub-address bytes included.
+// Bus time of one write transfer as the desk gives it: 9 clocks a byte, address and
+// sub-address bytes included.
 double TransferSeconds(std::size_t subAddressBytes, std::size_t dataBytes) {
-  return static_cast<double>(1 + subAddressBytes + dataBytes) * 9.0 / kBusHz;
+  return std::chrono::duration<double>(simdesk::HubBus::BusTime(kBusKHz, false, subAddressBytes, dataBytes))
+      .count();
 }
 
 }  // namespace
@@ -40,7 +43,7 @@ int main() {
 
   simdesk::DeskBuilder builder;
   builder.AddHub("hub1", 1, "2817", "2109", 1, 3);
-  builder.GetDesk().hubBusKHz = static_cast<std::uint32_t>(kBusHz / 1000);
+  builder.GetDesk().hubBusKHz = kBusKHz;
   builder.AddHubMonitor("bench", "hub1", "ZD5017", "s1", "s1.bin", "BENCH0000001");
   std::string error;
   if (!builder.Write(folder.File("desk.json"), &error)) {

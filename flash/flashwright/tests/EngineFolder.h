@@ -35,6 +35,8 @@ class EngineFolder {
   // The folder, ending with '/'.
   const std::string& Dir() const { return mDir; }
   std::string Write(const std::string& kName, const std::string& kContent) const;
+  // Copies a build output (below BuildBinDir()) into the folder as kTo.
+  void Install(const std::string& kFrom, const std::string& kTo) const { mFolder.Copy(kFrom, kTo); }
 
   void ScriptPlugIn(const std::string& kScript) const;
   void ScriptSignLibrary(const std::string& kScript) const;

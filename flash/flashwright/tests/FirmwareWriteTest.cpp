@@ -106,6 +106,7 @@ struct SettingsCase {
   std::string settings;
   int expected;
   const char* commId;
+  std::string extraPlugIn;  // the USB2-hub plug-in copied under this name too
 };
 
 class WriteSettingsTest : public FirmwareWriteTest, public ::testing::WithParamInterface<SettingsCase> {};
@@ -115,6 +116,7 @@ class WriteSettingsTest : public FirmwareWriteTest, public ::testing::WithParamI
 TEST_P(WriteSettingsTest, ThePlugInNamedBySettingsDecides) {
   const SettingsCase& c = GetParam();
   if (!c.settings.empty()) mEngine.Write("IspSetting.ini", c.settings);
+  if (!c.extraPlugIn.empty()) mEngine.Install("PlugIn/libWirepost.so", "PlugIn/" + c.extraPlugIn);
   const std::string fwPath = mEngine.Write("fw.bin", std::string(1000, 'f'));
   testsupport::StdoutCapture out;
   EXPECT_EQ(mEngine.Run(platform::Utf8ToUtf16("Flashwright --isp --fw " + fwPath)), c.expected);
@@ -141,6 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"LinkpostNotInstalled", WithHubSettings("enumCommID=6", "enumCommID=20"), 0xB001,
                                    "20"},
                       SettingsCase{"UnknownId", WithHubSettings("enumCommID=6", "enumCommID=7"), 0xB001, "7"},
+                      // A library in the place of id 20 that answers another id is not used.
+                      SettingsCase{"PlugInOfAnotherId", WithHubSettings("enumCommID=6", "enumCommID=20"), 0xB001,
+                                   "20", "libLinkpost.so"},
                       SettingsCase{"OtherPort", WithHubSettings("ulPort=3", "ulPort=4"), 0x5701, "6"},
                       SettingsCase{"OtherProduct", WithHubSettings("ulPid=0x2817", "ulPid=0x2818"), 0x5701, "6"}),
     [](const auto& kInfo) { return std::string(kInfo.param.name); });
