@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CalendarTime.h"
 #include "ServiceDesk.h"
 #include "desk/DeskFile.h"
 #include "hubcourier/Hubcourier.h"
@@ -107,12 +108,7 @@ TEST_F(CommandsEndToEndTest, EveryMethodReachesTheScalerThroughTheService) {
 
   H::RgbPatternMode pattern = H::RgbPatternMode(1);
   EXPECT_EQ(client.SetupRgbPattern(mDisplay, pattern, 1023, 512, 0), 0);
-  tm time{};
-  time.tm_year = 124;
-  time.tm_mon = 2;
-  time.tm_mday = 5;
-  time.tm_hour = 14;
-  time.tm_min = 7;
+  tm time = hubcouriertest::CalendarTime(2024, 3, 5, 14, 7);
   ASSERT_EQ(client.SetCalibrationTime(mDisplay, mode, time), 0);
   tm back{};
   ASSERT_EQ(client.GetCalibrationTime(mDisplay, mode, back), 0);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "CalendarTime.h"
 #include "ServerThread.h"
 #include "clock/FakeClock.h"
 #include "desk/DeskBuilder.h"
@@ -194,15 +195,7 @@ class DeskFixture {
   std::size_t mSleepStart = 0;
 };
 
-tm Time(int year, int month, int day, int hour, int minute) {
-  tm time{};
-  time.tm_year = year - 1900;
-  time.tm_mon = month - 1;
-  time.tm_mday = day;
-  time.tm_hour = hour;
-  time.tm_min = minute;
-  return time;
-}
+using hubcouriertest::CalendarTime;
 
 std::string Describe(const H::Matrix& kMatrix) {
   std::string text;
@@ -362,12 +355,12 @@ INSTANTIATE_TEST_SUITE_P(
                  0, "", {Sent(Hex("8990100300010002CDAB"), 100)}},
         DeskCase{"SetCalibrationTime", {},
                  [](HubcourierImpl& c, const H::DisplayEDIDInfo& d, std::string&) {
-                   return c.SetCalibrationTime(d, H::UserColorMode(2), Time(2024, 3, 5, 14, 7));
+                   return c.SetCalibrationTime(d, H::UserColorMode(2), CalendarTime(2024, 3, 5, 14, 7));
                  },
                  0, "", {Sent(Hex("889040020503180E07"), 100)}},
         DeskCase{"SetCalibrationTimeOutOfRange", {},
                  [](HubcourierImpl& c, const H::DisplayEDIDInfo& d, std::string&) {
-                   return c.SetCalibrationTime(d, H::UserColorMode(2), Time(2300, 3, 5, 14, 7));
+                   return c.SetCalibrationTime(d, H::UserColorMode(2), CalendarTime(2300, 3, 5, 14, 7));
                  },
                  -1, "", {}},
         DeskCase{"GetCalibrationTime", {{0x40, Hex("021F0C1E1703")}},

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 
+#include "CalendarTime.h"
 #include "hubcourier/MonitorCommands.h"
 
 namespace hubcourier {
@@ -283,15 +284,9 @@ TEST_F(MonitorCommandsTest, UniformityStopsAtTheFirstFailedChunk) {
   EXPECT_EQ(mTransport.transfers.size(), 1u);
 }
 
+// Seconds are never sent: 59 shows whether a read-back clears them.
 tm Time(int year, int month, int day, int hour, int minute) {
-  tm time{};
-  time.tm_year = year - 1900;
-  time.tm_mon = month - 1;
-  time.tm_mday = day;
-  time.tm_hour = hour;
-  time.tm_min = minute;
-  time.tm_sec = 59;
-  return time;
+  return hubcouriertest::CalendarTime(year, month, day, hour, minute, 59);
 }
 
 struct WriteCase {
