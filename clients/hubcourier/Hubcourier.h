@@ -4,7 +4,8 @@
 // (starting it from this library's folder when needed), binds to it and registers the
 // process; the methods call the service's procedures; destruction unregisters. Results are
 // the service's codes (0 success, -1 failed call, -2 no such display, -6 command failed,
-// -8 firmware file missing, -9 firmware update failed, -10 scaler busy).
+// -8 firmware file missing, -9 firmware update failed, -10 scaler busy); the monitor
+// commands add -7 for an answer that fails its check or cannot be decoded.
 //
 // Firmware progress passes through two process-wide slots, one for scaler and one for hub
 // updates: a process runs at most one update of each kind at a time, and the progress

@@ -273,7 +273,7 @@ struct DeskCase {
 
 class CommandsOnDeskTest : public ::testing::TestWithParam<DeskCase> {};
 
-TEST_P(CommandsOnDeskTest, ReachesTheScalerAsSpecifiedAndReadsItsAnswer) {
+TEST_P(CommandsOnDeskTest, ReachesTheScalerByteForByteAndReadsItsAnswer) {
   const DeskCase& kCase = GetParam();
   DeskFixture desk;
   for (const auto& kEntry : kCase.store) desk.Store()[kEntry.first] = kEntry.second;
