@@ -548,6 +548,13 @@ TEST(CommandsOnDeskCodecTest, TableEncodingHandsOutTheLevelsInPointOrder) {
     // The top code stands for 16 steps below full scale.
     EXPECT_NEAR(decoded[j], j < 10 ? j / 9.0 : 1.0, 16.5 / 16383) << j;
   }
+  // Levels past the table's points are not used.
+  std::vector<double> longer(levels);
+  longer.resize(65, 1.0);
+  longer.resize(80, 0.0);
+  std::vector<unsigned char> same;
+  ASSERT_EQ(client.EncodeDoubleGammaToCharGamma(H::ScalerType0, H::Gamma1, longer, same), 0);
+  EXPECT_EQ(same, bytes);
   int points = 0;
   ASSERT_EQ(client.GetGammaStep(H::ScalerType1, H::Gamma243, points), 0);
   EXPECT_EQ(points, 1091);
