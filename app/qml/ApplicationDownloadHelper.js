@@ -105,6 +105,10 @@ function update(controller, target) {
     whileTargeted(page, target, function() { download(controller, target) })
 }
 
+function isVideoAddress(address) {
+    return /\.(mp4|avi|mov|mkv)$/i.test(String(address))
+}
+
 // Opens an address in the system's browser only when it is a web address.
 function openWebLink(link) {
     const text = String(link === undefined || link === null ? "" : link).trim()

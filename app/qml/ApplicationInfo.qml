@@ -379,8 +379,10 @@ Item {
                                     anchors.fill: parent
                                     fillMode: Image.PreserveAspectCrop
                                     asynchronous: true
+                                    // A video without a thumbnail has no picture to show here.
                                     source: mediaCell.modelData.thumbnail ? mediaCell.modelData.thumbnail
-                                                                          : mediaCell.modelData.source
+                                          : (Helper.isVideoAddress(mediaCell.modelData.source) ? ""
+                                                                                                : mediaCell.modelData.source)
                                 }
                             }
                             CustomedBusyIndicator {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import "ApplicationDownloadHelper.js" as Helper
 
 // Plays a video or shows a picture of an application's detail, over the whole window.
 PopupPage {
@@ -11,13 +12,9 @@ PopupPage {
     readonly property alias videoPlayer: video
     readonly property alias mediaArea: area
 
-    function isVideoAddress(address) {
-        return /\.(mp4|avi|mov|mkv)$/i.test(String(address))
-    }
-
     function setInformation(source, thumbnail) {
         video.stopPlayback()
-        isVideo = isVideoAddress(source)
+        isVideo = Helper.isVideoAddress(source)
         root.thumbnail = isVideo ? thumbnail : ""
         mediaSource = source
     }

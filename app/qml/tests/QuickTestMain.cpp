@@ -26,6 +26,8 @@ class Setup : public QObject {
     pEngine->rootContext()->setContextProperty(QStringLiteral("oauth"), &mOAuth);
     pEngine->rootContext()->setContextProperty(QStringLiteral("openedUrls"), &mOpenedUrls);
     pEngine->rootContext()->setContextProperty(
+        QStringLiteral("testClip"), QUrl::fromLocalFile(QStringLiteral(ORBIS_TEST_CLIP)).toString());
+    pEngine->rootContext()->setContextProperty(
         QStringLiteral("screenshotFolder"),
         qEnvironmentVariable("ORBIS_SCREENSHOT_DIR", QDir::currentPath()));
   }
