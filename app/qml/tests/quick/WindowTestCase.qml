@@ -25,6 +25,7 @@ TestCase {
             languageManager.changeLanguage(opts.language || "en_US")
         Controller.calls = []
         openedUrls.clear()
+        oauth.reset()
         const component = Qt.createComponent("qrc:/Resources/main.qml")
         compare(component.status, Component.Ready, component.errorString())
         const window = createTemporaryObject(component, null,
