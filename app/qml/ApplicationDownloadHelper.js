@@ -15,6 +15,21 @@ var ForceUpdateStatus = {
 
 function doNothing() { }
 
+// Loads a dialog into the shared confirm popup on behalf of a card or the detail.
+function openConfirmFor(target, confirmPage, pageUrl) {
+    if (!confirmPage)
+        return null
+    confirmPage.contentLoader.source = ""
+    confirmPage.contentLoader.source = pageUrl
+    const page = confirmPage.contentLoader.item
+    if (!page)
+        return null
+    page.currentTarget = target
+    page.iconSource = target.iconSource
+    confirmPage.open()
+    return page
+}
+
 function handleDownloadApplicationByIndex(controller, index, card, runningHandler, openConfirm) {
     const result = controller.applicationModule.downloadApplicationByIndex(index)
     if (result !== DownloadResult.AlreadyInUse)

@@ -59,17 +59,7 @@ Item {
     function setDownloadProgress(value) { progress = value }
 
     function openConfirmPage(pageName) {
-        if (!confirmPage)
-            return null
-        confirmPage.contentLoader.source = ""
-        confirmPage.contentLoader.source = ResourcesPath.resources + pageName + ".qml"
-        const page = confirmPage.contentLoader.item
-        if (!page)
-            return null
-        page.currentTarget = root
-        page.iconSource = root.iconSource
-        confirmPage.open()
-        return page
+        return Helper.openConfirmFor(root, confirmPage, ResourcesPath.resources + pageName + ".qml")
     }
 
     function runAction() {

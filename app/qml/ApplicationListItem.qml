@@ -43,17 +43,7 @@ Rectangle {
 
     // Loads a dialog into the shared confirm popup on behalf of this card.
     function openConfirmPage(pageName) {
-        if (!confirmPage)
-            return null
-        confirmPage.contentLoader.source = ""
-        confirmPage.contentLoader.source = ResourcesPath.resources + pageName + ".qml"
-        const page = confirmPage.contentLoader.item
-        if (!page)
-            return null
-        page.currentTarget = card
-        page.iconSource = card.iconSource
-        confirmPage.open()
-        return page
+        return Helper.openConfirmFor(card, confirmPage, ResourcesPath.resources + pageName + ".qml")
     }
 
     function runAction() {
