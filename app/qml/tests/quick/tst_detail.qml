@@ -129,13 +129,13 @@ WindowTestCase {
 
     function test_mediaKind_data() {
         return [
-            { tag: "upper-case MP4", source: "https://media.example/a.MP4", video: true },
-            { tag: "mkv", source: "https://media.example/a.mkv", video: true },
-            { tag: "mov", source: "https://media.example/a.Mov", video: true },
-            { tag: "avi", source: "https://media.example/a.avi", video: true },
-            { tag: "webm", source: "https://media.example/a.webm", video: false },
-            { tag: "picture", source: "https://media.example/a.png", video: false },
-            { tag: "mp4 inside the name", source: "https://media.example/a.mp4.png", video: false }
+            { tag: "upper-case MP4", source: "file:///orbis-test-missing/a.MP4", video: true },
+            { tag: "mkv", source: "file:///orbis-test-missing/a.mkv", video: true },
+            { tag: "mov", source: "file:///orbis-test-missing/a.Mov", video: true },
+            { tag: "avi", source: "file:///orbis-test-missing/a.avi", video: true },
+            { tag: "webm", source: "file:///orbis-test-missing/a.webm", video: false },
+            { tag: "picture", source: "file:///orbis-test-missing/a.png", video: false },
+            { tag: "mp4 inside the name", source: "file:///orbis-test-missing/a.mp4.png", video: false }
         ]
     }
 

@@ -81,9 +81,9 @@ WindowTestCase {
         compare(oauth.count("fetchUserInfo"), 1)
         compare(oauth.calls.indexOf("fetchUserInfo:access-1") >= 0, true)
         tryCompare(waiting(window), "opened", false)
-        oauth.userInfoReady("Ada", "ada@example.org", "https://pictures.example/ada.png")
+        oauth.userInfoReady("Ada", "ada@example.org", ResourcesPath.appIconImage)
         compare(window.topArea.userAuthenticated, true)
-        compare(window.topArea.userAvatarUrl, "https://pictures.example/ada.png")
+        compare(window.topArea.userAvatarUrl, ResourcesPath.appIconImage)
         tryCompare(popup(window).loader, "source", ResourcesPath.lmaLoggedInUserCard)
         tryCompare(popup(window), "opened", false)
         oauth.oauthFlowActive = false
@@ -95,7 +95,7 @@ WindowTestCase {
         return [
             { tag: "no record", user: null },
             { tag: "empty record", user: {} },
-            { tag: "only a picture", user: { avatarUrl: "https://pictures.example/x.png" } }
+            { tag: "only a picture", user: { avatarUrl: ResourcesPath.appIconImage } }
         ]
     }
 

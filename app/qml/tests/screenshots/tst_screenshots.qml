@@ -77,7 +77,7 @@ WindowTestCase {
         const window = openWindow({ language: lang, desktop: Qt.size(1600, 900), monitors: ["ZD2790", "ZD3290"], apps: apps })
         Controller.applicationDetailModule.details = { "Huetrace": {
             version: "2.1.0", size: "48 MB", compatibility: "ZD series", description: "Colour calibration.",
-            features: ["Presets", "Schedules"], content: [{ source: "https://media.example/a.png" }],
+            features: ["Presets", "Schedules"], content: [{ source: ResourcesPath.tutorial1Image }],
             monitorList: { zd: ["zd2790", "zd3290", "zd2290"], za: ["za2450"] } } }
         scanEnded()
         const page = window.pageListView.currentItem.item
