@@ -205,15 +205,28 @@ WindowTestCase {
         compare(downloads(), [0])
     }
 
-    function test_runningApplicationNotice() {
-        const opened = openRecommend([app("Alpha", { itemStatus: 3, forceUpdateStatus: 3 })])
+    function test_runningApplicationNotice_data() {
+        return [
+            { tag: "en_US", language: "en_US", title: "Alpha\n Update Required",
+              text: "The application is currently in use. Please close it to proceed with the update.",
+              question: "You have connected a new monitor. Please update the app to receive complete service and support." },
+            { tag: "zh_TW", language: "zh_TW", title: "Alpha\n 需要更新", text: "應用程式正在使用中，請先關閉它再繼續更新。",
+              question: "您已連接新的顯示器。請更新應用程式以獲得完整的服務與支援。" }
+        ]
+    }
+
+    function test_runningApplicationNotice(data) {
+        const opened = openRecommend([app("Alpha", { itemStatus: 3, forceUpdateStatus: 1 })])
+        languageManager.changeLanguage(data.language)
         Controller.applicationModule.downloadResult = -2
         mouseClick(child(card(opened.list, 0), "applicationButton"))
-        mouseClick(child(dialog(opened.window), "confirmButton"))
+        const question = dialog(opened.window)
+        compare(question.description, data.question)
+        mouseClick(child(question, "confirmButton"))
         const notice = dialog(opened.window)
         compare(opened.window.confirmPopup.contentLoader.source.toString(), "qrc:/Resources/ConfirmOKPage.qml")
-        compare(notice.title, "Alpha\n Update Required")
-        compare(notice.description, "The application is currently in use. Please close it to proceed with the update.")
+        compare(notice.title, data.title)
+        compare(notice.description, data.text)
     }
 
     function test_options_data() {
