@@ -13,6 +13,9 @@
 
 class Setup : public QObject {
   Q_OBJECT
+ public:
+  Setup() { CInterfaceResources::chooseMediaBackend(); }
+
  public slots:
   void applicationAvailable() { CInterfaceResources::addFonts(); }
 
