@@ -18,7 +18,7 @@ packages=(
   qt6-svg-dev libqt6svg6
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   # network and crypto
-  libcurl4-openssl-dev libssl-dev
+  libcurl4-openssl-dev libssl-dev openssl
   # JSON (the simulated desk)
   nlohmann-json3-dev
   # GUI tests

@@ -1,8 +1,11 @@
 #pragma once
 
-// Builds EDID base blocks for tests and simulated monitors: a valid header, version 1.3,
-// the fields that are set, zero elsewhere and a correct checksum. Every setter returns the
-// builder so that blocks read as one expression.
+// Builds EDID base blocks for tests: a valid header, version 1.3, the fields that are set,
+// zero elsewhere and a correct checksum. Every setter returns the builder so that blocks
+// read as one expression. Its job is byte-level control for the decoder's tests, odd and
+// broken blocks included; the simulated desk makes its monitors' plausible blocks from a
+// few facts with its own builder (sim/desk/EdidBuilder.h), which refuses what a real
+// monitor could not carry.
 
 #include <array>
 #include <cstdint>

@@ -43,7 +43,9 @@ class CRemoteApplicationDataFetcherPrivate {
     if (!mpFetcher->fetchData()) {
       qWarning() << "[" << "CRemoteApplicationDataFetcherPrivate::fetchIcon" << "]"
                  << "Fail to fetch icon:" << kRecord.iconUrl;
-      return false;
+      // The server answered with an error page: the application stays, without icon bytes
+      // (an error page is never kept or cached as an icon) and with its remote address.
+      return mpFetcher->getHttpStatus() != 0;
     }
     mIconData = mpFetcher->getData();
     return true;

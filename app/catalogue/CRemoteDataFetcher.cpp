@@ -14,6 +14,7 @@ class CRemoteDataFetcherPrivate {
  public:
   QString mTargetUrl;
   QByteArray mData;
+  int mHttpStatus = 0;
   int mConnectTimeoutMs = CRemoteDataFetcher::kDefaultConnectTimeoutMs;
   int mStallTimeoutMs = CRemoteDataFetcher::kDefaultStallTimeoutMs;
 };
@@ -41,6 +42,8 @@ void CRemoteDataFetcher::setTargetUrl(QString kUrl) { mpPrivate->mTargetUrl = kU
 
 QByteArray CRemoteDataFetcher::getData() { return mpPrivate->mData; }
 
+int CRemoteDataFetcher::getHttpStatus() const { return mpPrivate->mHttpStatus; }
+
 void CRemoteDataFetcher::setTimeouts(int kConnectTimeoutMs, int kStallTimeoutMs) {
   mpPrivate->mConnectTimeoutMs = std::max(1, kConnectTimeoutMs);
   mpPrivate->mStallTimeoutMs = std::max(1, kStallTimeoutMs);
@@ -48,6 +51,7 @@ void CRemoteDataFetcher::setTimeouts(int kConnectTimeoutMs, int kStallTimeoutMs)
 
 bool CRemoteDataFetcher::fetchData() {
   mpPrivate->mData.clear();
+  mpPrivate->mHttpStatus = 0;
   if (mpPrivate->mTargetUrl.isEmpty()) {
     qWarning() << "[" << "CRemoteDataFetcher::fetchData" << "]" << "Target url is empty";
     return false;
@@ -82,6 +86,7 @@ bool CRemoteDataFetcher::fetchData() {
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(curl);
+  mpPrivate->mHttpStatus = static_cast<int>(status);
   // An error page is not the document (nor an icon).
   if (status < 200 || status > 299) {
     qWarning() << "[" << "CRemoteDataFetcher::fetchData" << "]" << "HTTP status" << status

@@ -24,6 +24,8 @@ class CRemoteDataFetcher {
   // holds whatever body arrived, also on failure.
   virtual bool fetchData();
   virtual QByteArray getData();
+  // The HTTP status of the last GET's answer; 0 when no answer arrived (network failure).
+  int getHttpStatus() const;
   // The 2xx reply body, or an empty array on any error (including a time-out).
   virtual QByteArray getDetailJsonFromApiUrl(QString kUrl, QByteArray kBody);
 

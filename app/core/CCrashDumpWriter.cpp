@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <execinfo.h>
+#include <memory>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +26,19 @@ char gFolder[kPathCapacity];
 char gBaseName[256];
 long gUtcOffsetSeconds = 0;
 alignas(16) char gAlternateStack[64 * 1024];
+std::atomic<bool> gInstalled{false};
+
+// A thread's own alternate signal stack, given back when the thread ends.
+struct ThreadAlternateStack {
+  std::unique_ptr<char[]> memory;
+  ~ThreadAlternateStack() {
+    if (!memory) return;
+    stack_t off {};
+    off.ss_flags = SS_DISABLE;
+    ::sigaltstack(&off, nullptr);
+  }
+};
+thread_local ThreadAlternateStack tAlternateStack;
 
 QString gFolderText;
 
@@ -175,6 +191,8 @@ bool CCrashDumpWriter::install() {
   alternate.ss_size = sizeof(gAlternateStack);
   ::sigaltstack(&alternate, nullptr);
 
+  gInstalled = true;
+
   bool installed = true;
   for (const int kSignal : kSignals) {
     struct sigaction action {};
@@ -184,4 +202,14 @@ bool CCrashDumpWriter::install() {
     if (::sigaction(kSignal, &action, nullptr) != 0) installed = false;
   }
   return installed;
+}
+
+void CCrashDumpWriter::prepareThread() {
+  if (!gInstalled || tAlternateStack.memory) return;
+  std::unique_ptr<char[]> memory(new (std::nothrow) char[sizeof(gAlternateStack)]);
+  if (!memory) return;
+  stack_t alternate {};
+  alternate.ss_sp = memory.get();
+  alternate.ss_size = sizeof(gAlternateStack);
+  if (::sigaltstack(&alternate, nullptr) == 0) tAlternateStack.memory = std::move(memory);
 }

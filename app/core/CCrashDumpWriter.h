@@ -12,6 +12,11 @@ class CCrashDumpWriter {
   // could not be installed.
   static bool install();
 
+  // Gives the calling thread an alternate signal stack of its own (once), so that a stack
+  // overflow there is reported too. Every thread the program starts calls it first; it does
+  // nothing before install().
+  static void prepareThread();
+
   // The folder and base name that install() fixed.
   static QString dumpFolder();
   // The program file name up to its first dot ("tool.beta.exe" gives "tool").

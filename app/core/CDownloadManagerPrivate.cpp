@@ -36,7 +36,9 @@ void CDownloadManagerPrivate::handleTaskFinished(bool kSuccess, std::shared_ptr<
   }
   const std::shared_ptr<CDownloadTask> kTask = kFound.value();
   disconnect(kTask.get(), &CDownloadTask::finished, this, &CDownloadManagerPrivate::handleTaskFinished);
-  emit mpOwner->taskFinished(kIndex, kSuccess, pFile);
+  // Out of the table before the signal: a handler may add a download under the same index
+  // (a retry), which must stay.
   mTasks.remove(kIndex);
   if (mTasks.isEmpty()) mpTimer->stop();
+  emit mpOwner->taskFinished(kIndex, kSuccess, pFile);
 }

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -10,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "process/ProcessEnvironment.h"
 #include "runtime/RuntimeDir.h"
 
 namespace {
@@ -91,8 +91,9 @@ QString CLogMessageHandler::completeBaseName(const QString& kProgramFileName) {
 }
 
 QString CLogMessageHandler::logFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QLatin1Char('/') +
-         completeBaseName(programFileName());
+  const std::string kTemp = platform::ProcessEnvironment::TempFolder();
+  if (kTemp.empty()) return QString();
+  return QFile::decodeName(kTemp.c_str()) + QLatin1Char('/') + completeBaseName(programFileName());
 }
 
 QString CLogMessageHandler::logFilePath(const QDateTime& kNow) {
@@ -121,6 +122,7 @@ namespace {
 // (a symbolic link, another user's folder, or one that cannot be made).
 QString privateLogFolder() {
   const QString kFolder = CLogMessageHandler::logFolder();
+  if (kFolder.isEmpty()) return QString();
   std::string error;
   if (!platform::RuntimeDir::EnsureFolder(QFile::encodeName(kFolder).toStdString(), &error)) {
     return QString();
@@ -162,8 +164,9 @@ void CLogMessageHandler::logMessageHandler(QtMsgType type, const QMessageLogCont
 }
 
 QString CLogMessageHandler::screenkeepLogFilePath() {
-  privateLogFolder();
+  const QString kFolder = privateLogFolder();
+  if (kFolder.isEmpty()) return QString();
   return QStringLiteral("%1/%2").arg(
-      logFolder(), QStringLiteral("Screenkeep-%1.log")
+      kFolder, QStringLiteral("Screenkeep-%1.log")
                        .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
 }

@@ -19,10 +19,12 @@ class CLogMessageHandler {
   static void logMessageHandler(QtMsgType type, const QMessageLogContext& context,
                                 const QString& message);
 
-  // The daily log path of the display-control library, in the log folder (created here).
+  // The daily log path of the display-control library, in the log folder (created here);
+  // empty when the log folder cannot be used.
   static QString screenkeepLogFilePath();
 
-  // Qt's temporary folder, "/", and the program file's complete base name.
+  // The user's temporary folder, "/", and the program file's complete base name; empty when
+  // the user has no usable temporary folder.
   static QString logFolder();
   // The log file of the day of kNow.
   static QString logFilePath(const QDateTime& kNow);

@@ -4,6 +4,7 @@
 #include <QThreadPool>
 #include <utility>
 
+#include "CCrashDumpWriter.h"
 #include "CQRunnableInterface.h"
 
 namespace {
@@ -15,6 +16,7 @@ class KeepAliveRunnable : public QRunnable {
     setAutoDelete(true);
   }
   void run() override {
+    CCrashDumpWriter::prepareThread();
     mTask->runnable()->run();
     mTask.reset();
   }

@@ -2,9 +2,11 @@
 
 // The client of Portwarden. Constructing a Portcourier makes sure the service runs
 // (starting it from this library's folder when needed), binds to it and registers the
-// process; the methods call the service's procedures; destruction unregisters. Results are
-// the service's codes (0 success, -1 failed call, -2 no such display, -6 VCP command
-// failed). Each object has its own binding; the methods of one object are serialised.
+// process; the methods call the service's procedures; destroying the process's last object
+// unregisters, so several objects in one process do not end the service under each other.
+// Results are the service's codes (0 success, -1 failed call, -2 no such display, -6 VCP
+// command failed). Each object has its own binding; the methods of one object are
+// serialised.
 
 #include <string>
 #include <vector>

@@ -1,210 +1,50 @@
 #include "portcourier/PortcourierImpl.h"
 
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <functional>
-
-#include "clock/Sleeper.h"
-#include "clock/SystemClock.h"
-#include "common/IpcVcpJob.h"
-#include "module/ModuleFolder.h"
 #include "portwarden/PortwardenWire.h"
-#include "process/NamedMutex.h"
-#include "process/ProcessLauncher.h"
-#include "rpc/RpcBinding.h"
-#include "rpc/RpcException.h"
-#include "rpc/RpcStatus.h"
 #include "rpc/WireReader.h"
 #include "rpc/WireWriter.h"
-#include "text/TextConvert.h"
+#include "servicelink/DisplayCalls.h"
 
 namespace {
 
-using platform::RpcException;
 using platform::WireReader;
 using platform::WireWriter;
 
-void Print(const char* kFormat, int value) {
-  std::printf(kFormat, value);
-  std::fflush(stdout);
-}
-
-// Runs kCall; a remote-procedure exception is printed with kStep's name and gives -1.
-int Guarded(const char* kStep, const std::function<int()>& kCall) {
-  try {
-    return kCall();
-  } catch (const RpcException& kError) {
-    std::printf("%s RPC Exception %d\n", kStep, kError.Code());
-    std::fflush(stdout);
-    return -1;
-  }
-}
+using servicelink::ServiceClient;
 
 WireWriter DisplayRequest(std::int32_t id, const Portcourier::DisplayEDIDInfo& kDisplay) {
-  WireWriter request;
-  request.WriteI32(id);
-  // The texts are sent up to their first NUL, as C strings would be.
-  const std::u16string kModel = platform::WideToUtf16(kDisplay.modelName);
-  const std::u16string kSerial = platform::WideToUtf16(kDisplay.serialNumber);
-  request.WriteWideString(kModel.substr(0, kModel.find(u'\0')));
-  request.WriteWideString(kSerial.substr(0, kSerial.find(u'\0')));
-  return request;
-}
-
-std::wstring UpToNul(const std::u16string& kUnits) {
-  return platform::Utf16ToWide(kUnits.substr(0, kUnits.find(u'\0')));
+  return servicelink::DisplayRequest(id, kDisplay.modelName, kDisplay.serialNumber);
 }
 
 }  // namespace
 
-PortcourierImpl::PortcourierImpl(Options options) : mOptions(std::move(options)) {
-  if (mOptions.serviceFolder.empty()) mOptions.serviceFolder = ORBIS_THIS_MODULE_FOLDER();
-  Init();
-}
+PortcourierImpl::PortcourierImpl(Options options) : mClient(std::move(options)) { mClient.Init(); }
 
 PortcourierImpl::~PortcourierImpl() {
   std::lock_guard<std::mutex> lock(mMutex);
-  Release();
-}
-
-platform::Sleeper& PortcourierImpl::TheSleeper() {
-  return mOptions.pSleeper ? *mOptions.pSleeper : platform::SystemClock::Instance();
-}
-
-void PortcourierImpl::BindEndpoint() {
-  mBinding.reset();
-  int status = platform::RpcBinding::ComposeStringBinding("ncalrpc", mOptions.endpoint, &mStringBinding);
-  if (status != platform::RpcStatus::kOk) {
-    Print("RpcStringBindingCompose() failed with status code %d\n", status);
-  } else {
-    status = platform::RpcBinding::FromStringBinding(mStringBinding, &mBinding);
-    if (status != platform::RpcStatus::kOk) {
-      Print("RpcBindingFromStringBinding() failed with status code %d\n", status);
-    }
-  }
-  mProcessId = static_cast<std::uint32_t>(::getpid());
-}
-
-void PortcourierImpl::EnsureService() {
-  if (platform::NamedMutex::IsHeld(mOptions.mutexName)) return;
-  // Started even when a program of that name runs: it may serve another runtime folder,
-  // and a second instance of ours ends at once.
-  std::string error;
-  platform::ProcessLauncher::StartDetachedInFolder(mOptions.serviceFolder, mOptions.programName,
-                                                   {}, nullptr, &error);
-}
-
-std::vector<std::uint8_t> PortcourierImpl::Call(std::uint32_t procedure, const WireWriter& kRequest) {
-  if (!mBinding) throw RpcException(platform::RpcStatus::kInvalidStringBinding, "no binding");
-  return mBinding->Call(procedure, kRequest);
-}
-
-bool PortcourierImpl::GetID() {
-  return Guarded("GetID", [this] {
-           WireWriter request;
-           request.WriteI32(static_cast<std::int32_t>(mProcessId));
-           const std::vector<std::uint8_t> kResponse = Call(portwarden::kIpcGetID, request);
-           WireReader reader(kResponse);
-           const std::int32_t kId = reader.ReadI32();
-           reader.FinishOrThrow();
-           mId = kId;
-           return 0;
-         }) == 0;
-}
-
-bool PortcourierImpl::Init() {
-  if (!mInitialised) BindEndpoint();
-  EnsureService();
-  int tries = 1;
-  int total = 0;
-  while (!GetID()) {
-    if (tries == kRestartEvery) {
-      tries = 0;
-      EnsureService();
-    }
-    Print("Portcourier Init try count = %d\r\n", tries);
-    ++tries;
-    if (mOptions.maxTries > 0 && ++total >= mOptions.maxTries) return false;
-    TheSleeper().SleepFor(std::chrono::milliseconds(100));
-  }
-  Print("Portcourier Init finish, this->m_n_id = %d\r\n", mId);
-  mInitialised = true;
-  return true;
-}
-
-void PortcourierImpl::CheckService() {
-  if (platform::NamedMutex::IsHeld(mOptions.mutexName)) return;
-  // The service is gone: connections kept for it are dead, so bind afresh, start it and
-  // register again.
-  BindEndpoint();
-  Init();
-}
-
-void PortcourierImpl::Release() {
-  Guarded("Release", [this] {
-    Call(portwarden::kIpcExit, WireWriter());
-    return 0;
-  });
-  mBinding.reset();
-  mStringBinding.clear();
+  mClient.Release();
 }
 
 int PortcourierImpl::GetAllDisplayEDID(std::vector<Portcourier::DisplayEDIDInfo>& displays) {
   std::lock_guard<std::mutex> lock(mMutex);
-  CheckService();
-  displays.clear();
-  return Guarded("GetAllDisplayEDID", [&] {
-    WireWriter request;
-    request.WriteI32(mId);
-    const std::vector<std::uint8_t> kResponse = Call(portwarden::kIpcGetAllDisplayEDID, request);
-    WireReader reader(kResponse);
-    const std::int32_t kResult = reader.ReadI32();
-    const std::size_t kCount = reader.ReadCount(3);
-    std::vector<Portcourier::DisplayEDIDInfo> list(kCount);
-    for (auto& display : list) {
-      if (reader.ReadPresence()) {
-        const std::vector<std::uint8_t> kEdid = reader.ReadByteBuffer();
-        display.edid.assign(kEdid.begin(), kEdid.end());
-      }
-    }
-    for (auto& display : list) {
-      if (reader.ReadPresence()) display.modelName = UpToNul(reader.ReadWideBuffer());
-    }
-    for (auto& display : list) {
-      if (reader.ReadPresence()) display.serialNumber = UpToNul(reader.ReadWideBuffer());
-    }
-    reader.FinishOrThrow();
-    if (kResult == 0) displays = std::move(list);
-    return kResult;
-  });
+  mClient.CheckService();
+  return servicelink::GetAllDisplays(mClient, "GetAllDisplayEDID", portwarden::kIpcGetAllDisplayEDID, displays);
 }
 
 int PortcourierImpl::GetCapabilityString(const Portcourier::DisplayEDIDInfo& kDisplay, std::string& text) {
   std::lock_guard<std::mutex> lock(mMutex);
-  CheckService();
-  return Guarded("GetCapabilityString", [&] {
-    const std::vector<std::uint8_t> kResponse =
-        Call(portwarden::kIpcGetCapabilityString, DisplayRequest(mId, kDisplay));
-    WireReader reader(kResponse);
-    const std::int32_t kResult = reader.ReadI32();
-    std::vector<std::uint8_t> bytes;
-    const bool kPresent = reader.ReadPresence();
-    if (kPresent) bytes = reader.ReadByteBuffer();
-    reader.FinishOrThrow();
-    if (kResult == 0 && kPresent) text.assign(bytes.begin(), bytes.end());
-    return kResult;
-  });
+  mClient.CheckService();
+  return servicelink::GetDisplayText(mClient, "GetCapabilityString", portwarden::kIpcGetCapabilityString,
+                                     DisplayRequest(mClient.Id(), kDisplay), text);
 }
 
 int PortcourierImpl::GetMonitorRotationByOSApi(const Portcourier::DisplayEDIDInfo& kDisplay,
                                                Portcourier::RotationAngle& angle) {
   std::lock_guard<std::mutex> lock(mMutex);
-  CheckService();
-  return Guarded("GetMonitorRotationByOSApi", [&] {
+  mClient.CheckService();
+  return mClient.Run("GetMonitorRotationByOSApi", [&] {
     const std::vector<std::uint8_t> kResponse =
-        Call(portwarden::kIpcGetMonitorRotationByOSApi, DisplayRequest(mId, kDisplay));
+        mClient.Call(portwarden::kIpcGetMonitorRotationByOSApi, DisplayRequest(mClient.Id(), kDisplay));
     WireReader reader(kResponse);
     const std::int32_t kResult = reader.ReadI32();
     const bool kPresent = reader.ReadPresence();
@@ -217,76 +57,35 @@ int PortcourierImpl::GetMonitorRotationByOSApi(const Portcourier::DisplayEDIDInf
 
 int PortcourierImpl::ProcessVCP(const Portcourier::DisplayEDIDInfo& kDisplay, Portcourier::JobData& job) {
   std::lock_guard<std::mutex> lock(mMutex);
-  CheckService();
-  return Guarded("ProcessVCP", [&] {
-    services::IpcVcpJob record;
-    record.reserved = 0;
-    record.operation = job.operation;
-    record.value = job.value;
-    record.maximum = job.maximum;
-    record.retryInterval = job.retryInterval;
-    record.retryCount = job.retryCount;
-    record.vcpCode = job.vcpCode;
-    record.checkVcpCode = job.checkVcpCode;
-    record.check = job.check ? 1 : 0;
-    WireWriter request = DisplayRequest(mId, kDisplay);
-    request.WritePresence(true);
-    request.WriteRecord(record);
-    const std::vector<std::uint8_t> kResponse = Call(portwarden::kIpcProcessVCP, request);
-    WireReader reader(kResponse);
-    const std::int32_t kResult = reader.ReadI32();
-    const bool kPresent = reader.ReadPresence();
-    if (kPresent) reader.ReadRecord(&record);
-    reader.FinishOrThrow();
-    if (kPresent) {
-      job.operation = record.operation;
-      job.value = record.value;
-      job.maximum = record.maximum;
-      job.retryInterval = record.retryInterval;
-      job.retryCount = record.retryCount;
-      job.vcpCode = record.vcpCode;
-      job.checkVcpCode = record.checkVcpCode;
-      job.check = record.check != 0;
-    }
-    return kResult;
-  });
+  mClient.CheckService();
+  return servicelink::ProcessVcpJob(mClient, "ProcessVCP", portwarden::kIpcProcessVCP,
+                                    DisplayRequest(mClient.Id(), kDisplay), job);
 }
 
 int PortcourierImpl::SetMonitorRotationByOSApi(const Portcourier::DisplayEDIDInfo& kDisplay,
                                                Portcourier::RotationAngle angle) {
   std::lock_guard<std::mutex> lock(mMutex);
-  CheckService();
-  return Guarded("SetMonitorRotationByOSApi", [&] {
-    WireWriter request = DisplayRequest(mId, kDisplay);
-    request.WriteI32(static_cast<std::int32_t>(angle));
-    const std::vector<std::uint8_t> kResponse = Call(portwarden::kIpcSetMonitorRotationByOSApi, request);
-    WireReader reader(kResponse);
-    const std::int32_t kResult = reader.ReadI32();
-    reader.FinishOrThrow();
-    return kResult;
-  });
+  mClient.CheckService();
+  WireWriter request = DisplayRequest(mClient.Id(), kDisplay);
+  request.WriteI32(static_cast<std::int32_t>(angle));
+  return servicelink::CallForResult(mClient, "SetMonitorRotationByOSApi", portwarden::kIpcSetMonitorRotationByOSApi,
+                                    request);
 }
 
 int PortcourierImpl::SetMonitorBrightnessByOSApi(const Portcourier::DisplayEDIDInfo& kDisplay, int level) {
   std::lock_guard<std::mutex> lock(mMutex);
-  CheckService();
-  return Guarded("SetMonitorBrightnessByOSApi", [&] {
-    WireWriter request = DisplayRequest(mId, kDisplay);
-    request.WriteI32(level);
-    const std::vector<std::uint8_t> kResponse =
-        Call(portwarden::kIpcSetMonitorBrightnessByOSApi, request);
-    WireReader reader(kResponse);
-    const std::int32_t kResult = reader.ReadI32();
-    reader.FinishOrThrow();
-    return kResult;
-  });
+  mClient.CheckService();
+  WireWriter request = DisplayRequest(mClient.Id(), kDisplay);
+  request.WriteI32(level);
+  return servicelink::CallForResult(mClient, "SetMonitorBrightnessByOSApi",
+                                    portwarden::kIpcSetMonitorBrightnessByOSApi, request);
 }
 
 void PortcourierImpl::UpdateDisplay() {
   std::lock_guard<std::mutex> lock(mMutex);
-  CheckService();
-  Guarded("UpdateDisplay", [&] {
-    const std::vector<std::uint8_t> kResponse = Call(portwarden::kIpcUpdateDisplay, WireWriter());
+  mClient.CheckService();
+  mClient.Run("UpdateDisplay", [&] {
+    const std::vector<std::uint8_t> kResponse = mClient.Call(portwarden::kIpcUpdateDisplay, WireWriter());
     WireReader reader(kResponse);
     reader.ReadI32();
     reader.FinishOrThrow();

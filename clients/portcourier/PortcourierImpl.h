@@ -11,28 +11,24 @@
 #include <vector>
 
 #include "portcourier/Portcourier.h"
+#include "servicelink/ServiceClient.h"
 
-namespace platform {
-class RpcBinding;
-class Sleeper;
-class WireWriter;
-}  // namespace platform
-
-// Where the service is and how long to wait for it.
-struct PortcourierOptions {
-  std::string serviceFolder;                 // empty: this library's own folder
-  std::string programName = "Portwarden";
-  std::string mutexName = "PortwardenMutex";
-  std::string endpoint = "Portcourier";
-  platform::Sleeper* pSleeper = nullptr;     // null: the system's
-  int maxTries = 0;                          // 0: wait for the service for ever
+// Where the service is and how long to wait for it: the shared client's options with
+// Portwarden's values.
+struct PortcourierOptions : servicelink::ServiceClientOptions {
+  PortcourierOptions() {
+    clientName = "Portcourier";
+    programName = "Portwarden";
+    mutexName = "PortwardenMutex";
+    endpoint = "Portcourier";
+  }
 };
 
 class PortcourierImpl {
  public:
   using Options = PortcourierOptions;
 
-  static constexpr int kRestartEvery = 200;
+  static constexpr int kRestartEvery = servicelink::ServiceClient::kRestartEvery;
   static constexpr const char* kVersion = "1.1.6.0";
 
   // Registers (Init); with maxTries set, Initialised() tells whether it succeeded.
@@ -41,8 +37,8 @@ class PortcourierImpl {
   PortcourierImpl(const PortcourierImpl&) = delete;
   PortcourierImpl& operator=(const PortcourierImpl&) = delete;
 
-  bool Initialised() const { return mInitialised; }
-  std::int32_t Id() const { return mId; }
+  bool Initialised() const { return mClient.Initialised(); }
+  std::int32_t Id() const { return mClient.Id(); }
 
   int GetAllDisplayEDID(std::vector<Portcourier::DisplayEDIDInfo>& displays);
   int GetCapabilityString(const Portcourier::DisplayEDIDInfo& kDisplay, std::string& text);
@@ -56,21 +52,7 @@ class PortcourierImpl {
   std::string Version() const { return mVersion; }
 
  private:
-  void BindEndpoint();
-  void EnsureService();
-  bool GetID();
-  bool Init();
-  void CheckService();
-  void Release();
-  std::vector<std::uint8_t> Call(std::uint32_t procedure, const platform::WireWriter& kRequest);
-  platform::Sleeper& TheSleeper();
-
-  Options mOptions;
-  bool mInitialised = false;
-  std::int32_t mId = 0;
-  std::uint32_t mProcessId = 0;
+  servicelink::ServiceClient mClient;  // this object's own binding and registration
   std::mutex mMutex;
-  std::string mStringBinding;
-  std::unique_ptr<platform::RpcBinding> mBinding;  // this object's own
   std::string mVersion = kVersion;
 };

@@ -1,9 +1,5 @@
 #include "flashwright/BankMap.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "flashwright/EnginePaths.h"
 #include "flashwright/IspOptionSet.h"
 #include "text/TextConvert.h"
@@ -27,13 +23,9 @@ bool ActionNeedsBanks(int kActionCode, int kVersionLocation) {
 }  // namespace
 
 int64_t CountFileBanks(const std::string& kResolvedPath) {
-  const int fd = ::open(kResolvedPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat info {};
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  ::close(fd);
-  if (!regular) return -1;
-  return (static_cast<int64_t>(info.st_size) + kBankBytes - 1) / kBankBytes;
+  const int64_t kSize = RegularFileSize(kResolvedPath);
+  if (kSize < 0) return -1;
+  return (kSize + kBankBytes - 1) / kBankBytes;
 }
 
 BankMapResult BuildBankMap(IspOptionSet& set, BankMap& map) {

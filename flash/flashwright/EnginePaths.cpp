@@ -62,14 +62,16 @@ std::string ResolvePath(const std::string& kModuleDir, std::string_view kText) {
   return FoldPath(joined);
 }
 
-bool FileExists(const std::string& kPath) {
+int64_t RegularFileSize(const std::string& kPath) {
   const int fd = ::open(kPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   ::close(fd);
-  return regular;
+  return regular ? static_cast<int64_t>(info.st_size) : -1;
 }
+
+bool FileExists(const std::string& kPath) { return RegularFileSize(kPath) >= 0; }
 
 void DefaultSettingsPath(const std::string& kModuleDir, char16_t* pField, size_t kCapacity) {
   if (!CopyToWideField(kModuleDir + "IspSetting.ini", pField, kCapacity) && kCapacity > 0) {

@@ -4,6 +4,7 @@
 // never from the process's current directory.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ bool IsAbsolutePath(std::string_view kText);
 // An absolute text as it is; any other is kModuleDir followed by the text, with "." and
 // ".." parts folded.
 std::string ResolvePath(const std::string& kModuleDir, std::string_view kText);
+
+// The size of the regular file at kPath when it can be opened for reading; else -1.
+int64_t RegularFileSize(const std::string& kPath);
 
 // True when the path names a regular file that can be opened for reading.
 bool FileExists(const std::string& kPath);

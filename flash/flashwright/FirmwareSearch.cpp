@@ -10,6 +10,7 @@
 #include "flashwright/EnginePaths.h"
 #include "flashwright/IniReader.h"
 #include "flashwright/IspOptionSet.h"
+#include "flashwright/TrimBlanks.h"
 #include "flashwright/ValueParsers.h"
 #include "text/TextConvert.h"
 
@@ -28,12 +29,7 @@ bool EndsWithNoCase(std::string_view kName, std::string_view kSuffix) {
   });
 }
 
-std::string Trim(std::string_view kText) {
-  const size_t first = kText.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const size_t last = kText.find_last_not_of(' ');
-  return std::string(kText.substr(first, last - first + 1));
-}
+std::string Trim(std::string_view kText) { return std::string(TrimBlanks(kText)); }
 
 void KeepContaining(std::vector<std::string>& names, const std::string& kText) {
   names.erase(std::remove_if(names.begin(), names.end(),
@@ -94,7 +90,8 @@ bool ReadUserDefinedInfo(Console& console, const std::string& kModuleDir,
   if (kOutputDir.empty()) {
     file = kModuleDir + "IspUserDefined.txt";
   } else {
-    file = kOutputDir;
+    // A relative output directory is the engine's own folder's, like every engine path.
+    file = ResolvePath(kModuleDir, kOutputDir);
     if (file.back() != '\\' && file.back() != '/') file += '/';
     file += "IspUserDefined.txt";
   }

@@ -1,17 +1,23 @@
 // The two C exports of libFlashwright.so.
 
+#include "flashwright/EngineCodes.h"
 #include "flashwright/EnginePaths.h"
 #include "flashwright/FlashwrightApi.h"
 #include "flashwright/OperateScalerWorker.h"
 
 namespace {
 
+// No exception may leave a C export: the caller is not C++.
 int Operate(const char16_t* pCommandLine, int deviceId, intptr_t uiArg1, intptr_t uiArg2,
             int (*reacquire)()) {
-  flashwright::WorkerSetup setup;
-  setup.moduleDir = flashwright::ModuleDirectory();
-  return flashwright::OperateScalerWorker(setup, pCommandLine, deviceId, uiArg1, uiArg2,
-                                          reacquire);
+  try {
+    flashwright::WorkerSetup setup;
+    setup.moduleDir = flashwright::ModuleDirectory();
+    return flashwright::OperateScalerWorker(setup, pCommandLine, deviceId, uiArg1, uiArg2,
+                                            reacquire);
+  } catch (...) {
+    return flashwright::kResultCommandLine;
+  }
 }
 
 }  // namespace

@@ -6,17 +6,11 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "flashwright/TrimBlanks.h"
 #include "text/TextConvert.h"
 
 namespace flashwright {
 namespace {
-
-std::wstring_view TrimBlanks(std::wstring_view kText) {
-  const size_t first = kText.find_first_not_of(L' ');
-  if (first == std::wstring_view::npos) return {};
-  const size_t last = kText.find_last_not_of(L' ');
-  return kText.substr(first, last - first + 1);
-}
 
 void CopyLimited(std::wstring_view kText, std::string& value, size_t kSize) {
   if (kSize == 0) return;

@@ -67,7 +67,8 @@ int OperateScalerWorker(const WorkerSetup& kSetup, const char16_t* pCommandLine,
     run.reacquire = context.reacquire;
     run.console = kSetup.console;
     return RunAndReport(run, block.get(), sign.get(), deviceId);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    // An allocation failure, or anything thrown by a caller's callback during the run.
     return kResultCommandLine;
   }
 }

@@ -18,7 +18,7 @@ struct WorkerSetup {
 };
 
 // 0, -1 (empty line, a line that does not split, more than 40 tokens, a parse or
-// validation failure, an allocation failure) or the run stage's code.
+// validation failure, an allocation failure or any other exception) or the run stage's code.
 int OperateScalerWorker(const WorkerSetup& kSetup, const char16_t* pCommandLine, int deviceId,
                         intptr_t uiArg1, intptr_t uiArg2, int (*reacquire)());
 

@@ -138,7 +138,7 @@ bool ParseVersionInFlash(const std::string& kAddress, const std::string& kTotal,
   }
   // Negative addresses and lengths describe nothing in flash.
   if (address < 0 || total < 0 || major < 0 || sub < 0) return false;
-  if (total > 256 || major == 0 || total < major + sub ||
+  if (total > 256 || major == 0 || static_cast<long long>(major) + sub > total ||
       static_cast<long long>(address) + total >= 0x1000000) {
     return false;
   }

@@ -56,12 +56,24 @@ bool RuntimeDir::EnsureFolder(const std::string& kPath, std::string* pError) {
     return false;
   }
   if (!MakeFolder(kPath, pError)) return false;
+  return InspectFolder(kPath, true, pError);
+}
+
+bool RuntimeDir::CheckFolder(const std::string& kPath, std::string* pError) {
+  if (kPath.empty() || kPath[0] != '/') {
+    SetError(pError, "folder is not an absolute path: \"" + kPath + "\"");
+    return false;
+  }
+  return InspectFolder(kPath, false, pError);
+}
+
+bool RuntimeDir::InspectFolder(const std::string& kPath, bool kRestrict, std::string* pError) {
   // Checked through a descriptor opened without following links, so what is checked is
   // what is used.
   const int fd = open(kPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
-    SetError(pError, "runtime folder " + kPath +
+    SetError(pError, "folder " + kPath +
                          (error == ELOOP || error == ENOTDIR ? " is not a real folder"
                                                              : std::string(": ") + strerror(error)));
     return false;
@@ -69,17 +81,17 @@ bool RuntimeDir::EnsureFolder(const std::string& kPath, std::string* pError) {
   struct stat info {};
   bool ok = fstat(fd, &info) == 0;
   if (!ok) {
-    SetError(pError, "cannot inspect runtime folder " + kPath + ": " + strerror(errno));
+    SetError(pError, "cannot inspect folder " + kPath + ": " + strerror(errno));
   } else if (info.st_uid != geteuid()) {
-    SetError(pError, "runtime folder " + kPath + " belongs to another user (uid " +
+    SetError(pError, "folder " + kPath + " belongs to another user (uid " +
                          std::to_string(info.st_uid) + ")");
     ok = false;
   } else if ((info.st_mode & 022) != 0) {
     // Others could already have placed entries in it.
-    SetError(pError, "runtime folder " + kPath + " is writable by other users");
+    SetError(pError, "folder " + kPath + " is writable by other users");
     ok = false;
-  } else if ((info.st_mode & 077) != 0 && fchmod(fd, 0700) != 0) {
-    SetError(pError, "cannot restrict runtime folder " + kPath + ": " + strerror(errno));
+  } else if (kRestrict && (info.st_mode & 077) != 0 && fchmod(fd, 0700) != 0) {
+    SetError(pError, "cannot restrict folder " + kPath + ": " + strerror(errno));
     ok = false;
   }
   close(fd);

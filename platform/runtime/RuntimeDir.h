@@ -23,9 +23,15 @@ class RuntimeDir {
   // else. Group and other read/search bits are removed. False with *pError set otherwise.
   static bool EnsureFolder(const std::string& kPath, std::string* pError);
 
+  // The checks of EnsureFolder on an existing folder, which is neither created nor changed.
+  static bool CheckFolder(const std::string& kPath, std::string* pError);
+
   // kName inside the ensured runtime folder; empty with *pError set on failure or when
   // kName is not a plain file name.
   static std::string PathOf(std::string_view kName, std::string* pError);
+
+ private:
+  static bool InspectFolder(const std::string& kPath, bool kRestrict, std::string* pError);
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "text/TextConvert.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -144,6 +146,27 @@ std::u16string Utf16FromField(const char16_t* pField, size_t kCapacity) {
   size_t length = 0;
   while (length < kCapacity && pField[length] != u'\0') ++length;
   return std::u16string(pField, length);
+}
+
+std::u16string Utf16FromLittleEndian(const std::uint8_t* pData, size_t kSize) {
+  std::u16string units;
+  for (size_t i = 0; i + 1 < kSize; i += 2) {
+    const char16_t kUnit = static_cast<char16_t>(pData[i] | (pData[i + 1] << 8));
+    if (kUnit == 0) break;
+    units.push_back(kUnit);
+  }
+  return units;
+}
+
+std::vector<std::wstring> SplitNonEmpty(std::wstring_view kText, wchar_t kSeparator) {
+  std::vector<std::wstring> parts;
+  size_t start = 0;
+  while (start <= kText.size()) {
+    const size_t kEnd = std::min(kText.find(kSeparator, start), kText.size());
+    if (kEnd > start) parts.emplace_back(kText.substr(start, kEnd - start));
+    start = kEnd + 1;
+  }
+  return parts;
 }
 
 }  // namespace platform

@@ -4,8 +4,11 @@
 // exports and the RPC wire) and wchar_t text (std::wstring class interfaces).
 // None of them throws: an invalid sequence becomes U+FFFD.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -24,5 +27,12 @@ bool CopyToUtf16Field(std::u16string_view kText, char16_t* pField, size_t kCapac
 
 // Reads a NUL-terminated UTF-16 field of at most kCapacity units.
 std::u16string Utf16FromField(const char16_t* pField, size_t kCapacity);
+
+// UTF-16LE bytes (a registry text value) up to the first NUL unit; an odd last byte is
+// ignored.
+std::u16string Utf16FromLittleEndian(const std::uint8_t* pData, size_t kSize);
+
+// The non-empty parts of kText between kSeparator characters.
+std::vector<std::wstring> SplitNonEmpty(std::wstring_view kText, wchar_t kSeparator);
 
 }  // namespace platform

@@ -86,6 +86,7 @@ Logger::SharedState::~SharedState() {
 }
 
 void Logger::Open(const std::string& kServiceName) {
+  // Per user, so that another user's folder or a planted link is never written into.
   const std::string kTemp = platform::ProcessEnvironment::TempFolder();
   if (kTemp.empty()) {
     std::printf("GetTempPath() failed with status code %d, no log files will be made\n", ENOENT);

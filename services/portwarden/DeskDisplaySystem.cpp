@@ -19,7 +19,7 @@ bool DeskDisplaySystem::QueryActivePaths(std::vector<DisplayPathInfo>* pPaths,
   pPaths->clear();
   for (const osdisplay::DisplayPath& kPath : paths) {
     pPaths->push_back({kPath.sourceDeviceName, kPath.monitorDevicePath, kPath.targetFriendlyName,
-                       kPath.outputTechnology, true});
+                       kPath.outputTechnology, kPath.sourceNameRead && kPath.targetNameRead});
   }
   return true;
 }

@@ -18,38 +18,12 @@ namespace {
 
 const wchar_t kEnumDisplay[] = L"SYSTEM\\CurrentControlSet\\Enum\\DISPLAY\\";
 
-std::vector<std::wstring> Split(const std::wstring& kText, wchar_t separator) {
-  std::vector<std::wstring> parts;
-  std::wstring part;
-  for (wchar_t character : kText) {
-    if (character == separator) {
-      if (!part.empty()) parts.push_back(part);
-      part.clear();
-    } else {
-      part.push_back(character);
-    }
-  }
-  if (!part.empty()) parts.push_back(part);
-  return parts;
-}
-
 std::wstring TrimTrailing(std::wstring text) {
   while (!text.empty() && (text.back() == L' ' || text.back() == L'\t' || text.back() == L'\n' ||
                            text.back() == L'\r')) {
     text.pop_back();
   }
   return text;
-}
-
-// A registry text value: UTF-16 units up to the first NUL.
-std::wstring RegistryText(const std::vector<std::uint8_t>& kData) {
-  std::u16string units;
-  for (std::size_t i = 0; i + 1 < kData.size(); i += 2) {
-    const char16_t kUnit = static_cast<char16_t>(kData[i] | (kData[i + 1] << 8));
-    if (kUnit == 0) break;
-    units.push_back(kUnit);
-  }
-  return platform::Utf16ToWide(units);
 }
 
 }  // namespace
@@ -96,7 +70,7 @@ std::vector<MonitorIdentity> MonitorPort::EnumDisplayDevicesEDID() {
 
     std::wstring devicePath = kPath.monitorDevicePath;
     if (devicePath.compare(0, 4, L"\\\\?\\") == 0) devicePath.erase(0, 4);
-    const std::vector<std::wstring> kParts = Split(devicePath, L'#');
+    const std::vector<std::wstring> kParts = platform::SplitNonEmpty(devicePath, L'#');
     if (kParts.size() < 3) continue;
     const std::wstring kKey =
         kEnumDisplay + kParts[1] + L"\\" + kParts[2] + L"\\Device Parameters";
@@ -176,7 +150,7 @@ std::vector<std::uint8_t> MonitorPort::ReadEdid(const DisplayPathInfo& kPath,
 bool MonitorPort::EDIDCapturerWin(const std::string& kDeviceId, std::vector<std::uint8_t>* pEdid) {
   pEdid->clear();
   if (kDeviceId.empty()) return false;
-  const std::vector<std::wstring> kParts = Split(platform::Utf8ToWide(kDeviceId), L'\\');
+  const std::vector<std::wstring> kParts = platform::SplitNonEmpty(platform::Utf8ToWide(kDeviceId), L'\\');
   if (kParts.size() < 4) return false;
   const std::wstring kBase = kEnumDisplay + kParts[1];
   const std::wstring kDriver = kParts[2] + L"\\" + kParts[3];
@@ -189,7 +163,7 @@ bool MonitorPort::EDIDCapturerWin(const std::string& kDeviceId, std::vector<std:
     std::wstring driver;
     if (mSystem.QueryRegistryValue(kBase + L"\\" + kSubkey, L"driver", 4096, &type, &data) ==
         DisplaySystem::RegistryResult::kOk) {
-      driver = RegistryText(data);
+      driver = platform::Utf16ToWide(platform::Utf16FromLittleEndian(data.data(), data.size()));
     }
     if (driver != kDriver) continue;
     std::vector<std::uint8_t> edid;

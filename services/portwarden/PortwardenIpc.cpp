@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "common/DisplayProcedures.h"
 #include "common/IpcVcpJob.h"
 #include "common/Logger.h"
 #include "common/ServiceResult.h"
@@ -56,44 +57,11 @@ std::vector<platform::RpcProcedure> PortwardenIpc::Procedures() {
 }
 
 int PortwardenIpc::IpcUpdateDisplay(RpcCallContext&, WireReader& request, WireWriter& response) {
-  if (!request.Finish()) return RpcStatus::kBadStubData;
-  Logger::Write("[IpcUpdateDisplay]");
-  {
-    std::lock_guard<std::mutex> lock(Port().Mutex());
-    Port().UpdateList();
-  }
-  response.WriteI32(ServiceResult::kOk);
-  return RpcStatus::kOk;
+  return services::ServeUpdateDisplay(Port(), request, response);
 }
 
 int PortwardenIpc::IpcGetAllDisplayEDID(RpcCallContext&, WireReader& request, WireWriter& response) {
-  const std::int32_t kId = request.ReadI32();
-  if (!request.Finish()) return RpcStatus::kBadStubData;
-  Logger::Write("[IpcGetAllDisplayEDID]", "id =", kId);
-  std::vector<MonitorIdentity> displays;
-  {
-    std::lock_guard<std::mutex> lock(Port().Mutex());
-    displays = Port().GetDisplayEDID();
-  }
-  response.WriteI32(ServiceResult::kOk);
-  response.WriteCount(displays.size());
-  for (const MonitorIdentity& kDisplay : displays) {
-    response.WritePresence(true);
-    response.WriteByteBuffer(kDisplay.edid);
-  }
-  for (const MonitorIdentity& kDisplay : displays) {
-    response.WritePresence(true);
-    response.WriteWideString(platform::WideToUtf16(kDisplay.modelName));
-  }
-  for (const MonitorIdentity& kDisplay : displays) {
-    response.WritePresence(true);
-    response.WriteWideString(platform::WideToUtf16(kDisplay.serialNumber));
-  }
-  for (std::size_t i = 0; i < displays.size(); ++i) {
-    Logger::Write("[IpcGetAllDisplayEDID]", i, ": model name =", displays[i].modelName, ", sn =",
-                  displays[i].serialNumber, ", EDID size =", displays[i].edid.size());
-  }
-  return RpcStatus::kOk;
+  return services::ServeGetAllDisplayEDID(Port(), request, response);
 }
 
 int PortwardenIpc::IpcGetCapabilityString(RpcCallContext&, WireReader& request, WireWriter& response) {
@@ -128,28 +96,13 @@ int PortwardenIpc::IpcProcessVCP(RpcCallContext&, WireReader& request, WireWrite
     response.WritePresence(false);
     return RpcStatus::kOk;
   }
-  IpcVcpJob job;
-  job.operation = caller.operation;
-  job.value = caller.value;
-  job.maximum = caller.maximum;
-  job.retryInterval = caller.retryInterval;
-  job.retryCount = caller.retryCount;
-  job.vcpCode = caller.vcpCode;
-  job.checkVcpCode = caller.checkVcpCode;
-  job.check = caller.check != 0 ? 1 : 0;
+  IpcVcpJob job = services::JobFromCaller(caller);
   int result;
   {
     std::lock_guard<std::mutex> lock(Port().Mutex());
     result = Port().ProcessVCP(job, kArguments.display);
   }
-  caller.operation = job.operation;
-  caller.value = job.value;
-  caller.maximum = job.maximum;
-  caller.retryInterval = job.retryInterval;
-  caller.retryCount = job.retryCount;
-  caller.vcpCode = job.vcpCode;
-  caller.checkVcpCode = job.checkVcpCode;
-  caller.check = job.check;
+  services::ReturnJob(job, caller);
   response.WriteI32(result);
   response.WritePresence(true);
   response.WriteRecord(caller);

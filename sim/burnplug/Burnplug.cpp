@@ -1,9 +1,10 @@
 // Stand-in for the chip vendor's ISP plug-in. Every export records its call, its
 // arguments and the block lent to it in the log named by ORBIS_BURNPLUG_LOG, and answers
-// from the script named by ORBIS_BURNPLUG_SCRIPT ("<Export>=<result>", "keyByte=<n>",
-// "scaler=<id>"); unscripted exports answer 0. IspFlash programs the bank table into the
-// scaler's flash image on the desk named by ORBIS_SIM_DESK and reports progress through
-// uiArg1 as percentages.
+// from the script named by ORBIS_BURNPLUG_SCRIPT ("<Export>=<result>", "keyByte=<n>");
+// unscripted exports answer 0. IspFlash, unless scripted, reads "enumCommID" from the
+// settings file the block names, loads that communication plug-in from its own folder
+// (CommPlugIn), programs the bank table into the scaler through it and reports progress
+// through uiArg1 as percentages.
 //
 // Build switches leave out one export each, for the engine's binding tests:
 // BURNPLUG_WITHOUT_DUMPFLASH (a required one), BURNPLUG_WITHOUT_BANKERASEFLASH (an
@@ -16,10 +17,12 @@
 #include <vector>
 
 #include "burnplug/CallLog.h"
+#include "burnplug/CommPlugIn.h"
 #include "burnplug/ScalerFlashWriter.h"
 #include "burnplug/StandInScript.h"
-#include "desk/DeskFile.h"
 #include "flashwright/BurnplugExports.h"
+#include "module/ModuleFolder.h"
+#include "text/TextConvert.h"
 
 using flashwright::IspParamBlock;
 
@@ -93,16 +96,17 @@ BURNPLUG_EXPORT int SetCommInterface() {
 }
 
 BURNPLUG_EXPORT int IspFlash(IspParamBlock* pBlock) {
+  const std::u16string settings = platform::Utf16FromField(pBlock->settingsFile, flashwright::kPathUnits);
   const int scripted = RecordBlockCall("IspFlash", pBlock,
                                        {{"banks", std::to_string(pBlock->bankTable.count)}});
-  if (scripted != 0) return scripted;
-  const std::string desk = simdesk::DeskFile::PathFromEnvironment();
-  if (desk.empty()) {
-    ReportProgress(100);
-    return 0;
-  }
-  const auto script = simstandin::StandInScript::FromEnvironment(kScriptVariable);
-  simburnplug::ScalerFlashWriter writer(desk, script.Value("scaler"));
+  // A scripted answer stands in for the chip: nothing is programmed.
+  if (!simstandin::StandInScript::FromEnvironment(kScriptVariable).Value("IspFlash").empty()) return scripted;
+  simburnplug::CommPlugIn comm;
+  const int opened = comm.Open(ORBIS_THIS_MODULE_FOLDER(), settings);
+  simstandin::CallLog::FromEnvironment(kLogVariable)
+      .Record("CommPlugIn", {{"id", std::to_string(comm.CommId())}, {"result", std::to_string(opened)}});
+  if (opened != 0) return opened;
+  simburnplug::ScalerFlashWriter writer(comm);
   return writer.Write(*pBlock, ReportProgress);
 }
 

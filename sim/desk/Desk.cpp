@@ -1,5 +1,9 @@
 #include "desk/Desk.h"
 
+#include "desk/HexBytes.h"
+
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace simdesk {
@@ -14,7 +18,80 @@ uint8_t ByteField(const json& kObject, const char* kKey, uint8_t fallback) {
   return static_cast<uint8_t>(value);
 }
 
+uint32_t Unsigned(const json& kObject, const char* kKey, uint32_t fallback, uint32_t maximum) {
+  const long long value = kObject.value(kKey, static_cast<long long>(fallback));
+  if (value < 0 || value > maximum) {
+    throw std::invalid_argument(std::string("\"") + kKey + "\" must be 0.." + std::to_string(maximum));
+  }
+  return static_cast<uint32_t>(value);
+}
+
+std::vector<uint8_t> HexField(const json& kValue, const std::string& kWhat) {
+  std::vector<uint8_t> bytes;
+  if (!kValue.is_string() || !HexBytes::Parse(kValue.get<std::string>(), bytes)) {
+    throw std::invalid_argument(kWhat + " must be hex text");
+  }
+  return bytes;
+}
+
+void ReadScalerSide(const json& kItem, Desk::Scaler& scaler) {
+  scaler.busyReads = kItem.value("busyReads", 0);
+  scaler.writesBeforeEffect = kItem.value("writesBeforeEffect", 0);
+  scaler.serial = kItem.value("serial", std::string());
+  scaler.serialVariant = static_cast<int>(Unsigned(kItem, "serialVariant", 1, 4));
+  if (kItem.contains("commands")) {
+    for (const auto& [key, value] : kItem.at("commands").items()) {
+      const long code = std::strtol(key.c_str(), nullptr, 0);
+      if (code < 0 || code > 255) throw std::invalid_argument("command \"" + key + "\" is not a byte");
+      scaler.commands[static_cast<uint8_t>(code)] = HexField(value, "command " + key);
+    }
+  }
+  if (kItem.contains("reply") && !kItem.at("reply").is_null()) scaler.reply = HexField(kItem.at("reply"), "reply");
+  scaler.ispBank = Unsigned(kItem, "ispBank", 0, 255);
+}
+
+std::string ByteKey(uint8_t code) {
+  char text[8];
+  std::snprintf(text, sizeof(text), "0x%02X", code);
+  return text;
+}
+
 }  // namespace
+
+Desk::Hub* Desk::FindHub(const std::string& kId) {
+  for (Hub& hub : hubs) {
+    if (hub.id == kId) return &hub;
+  }
+  return nullptr;
+}
+
+Desk::Hub* Desk::FindHubByInstance(uint32_t instance) {
+  for (Hub& hub : hubs) {
+    if (hub.instance == instance) return &hub;
+  }
+  return nullptr;
+}
+
+Desk::Scaler* Desk::FindScaler(const std::string& kId) {
+  for (Scaler& scaler : scalers) {
+    if (scaler.id == kId) return &scaler;
+  }
+  return nullptr;
+}
+
+DeskMonitor* Desk::MonitorBehindHub(const std::string& kHubId) {
+  for (DeskMonitor& monitor : monitors) {
+    if (!monitor.hub.empty() && monitor.hub == kHubId) return &monitor;
+  }
+  return nullptr;
+}
+
+Desk::Scaler* Desk::ScalerOfMonitor(const std::string& kMonitorId) {
+  for (Scaler& scaler : scalers) {
+    if (scaler.monitor == kMonitorId) return &scaler;
+  }
+  return nullptr;
+}
 
 DeskMonitor* Desk::FindMonitor(const std::string& kId) {
   for (DeskMonitor& monitor : monitors) {
@@ -79,10 +156,55 @@ bool Desk::FromJson(const json& kObject, Desk& desk, std::string* pError) {
         scaler.id = list[i].value("id", "scaler" + std::to_string(i + 1));
         scaler.monitor = list[i].value("monitor", std::string());
         scaler.flashImage = list[i].value("flashImage", std::string());
+        ReadScalerSide(list[i], scaler);
         scaler.extra = list[i];
-        for (const char* key : {"id", "monitor", "flashImage"}) scaler.extra.erase(key);
+        for (const char* key : {"id", "monitor", "flashImage", "busyReads", "writesBeforeEffect", "serial",
+                                "serialVariant", "commands", "reply", "ispBank"}) {
+          scaler.extra.erase(key);
+        }
         d.scalers.push_back(std::move(scaler));
       }
+    }
+
+    if (kObject.contains("hubs")) {
+      where = "hubs";
+      const json& list = kObject.at("hubs");
+      if (!list.is_array()) throw std::invalid_argument("must be an array");
+      std::set<std::string> ids;
+      for (size_t i = 0; i < list.size(); ++i) {
+        const json& item = list[i];
+        Hub hub;
+        hub.id = item.value("id", "hub" + std::to_string(i + 1));
+        if (!ids.insert(hub.id).second) throw std::invalid_argument("duplicate hub id \"" + hub.id + "\"");
+        hub.instance = Unsigned(item, "instance", static_cast<uint32_t>(i + 1), 0xFFFFFFFFu);
+        hub.hwId = item.value("hwId", std::string());
+        hub.path = item.value("path", std::string());
+        hub.pid = item.value("pid", std::string());
+        hub.vid = item.value("vid", std::string());
+        if (hub.pid.size() > 4 || hub.vid.size() > 4) throw std::invalid_argument("pid and vid take at most 4 digits");
+        if (hub.hwId.size() >= 1024 || hub.path.size() >= 1024) throw std::invalid_argument("hwId or path too long");
+        hub.level = Unsigned(item, "level", 0, 0xFFFFFFFFu);
+        hub.port = Unsigned(item, "port", 0, 0xFFFFFFFFu);
+        hub.type = Unsigned(item, "type", 2, 0xFFFFFFFFu);
+        hub.firmwareVersion = static_cast<uint16_t>(Unsigned(item, "firmwareVersion", 0, 0xFFFF));
+        hub.extra = item;
+        for (const char* key : {"id", "instance", "hwId", "path", "pid", "vid", "level", "port", "type",
+                                "firmwareVersion"}) {
+          hub.extra.erase(key);
+        }
+        d.hubs.push_back(std::move(hub));
+      }
+    }
+
+    d.hubBusKHz = Unsigned(kObject, "hubBusKHz", 0, 10000);
+
+    if (kObject.contains("hubFaults")) {
+      where = "hubFaults";
+      const json& f = kObject.at("hubFaults");
+      d.hubFaults.initLibFails = f.value("initLibFails", false);
+      d.hubFaults.listAllDevFails = f.value("listAllDevFails", false);
+      d.hubFaults.openHubFails = f.value("openHubFails", false);
+      d.hubFaults.failTransfer = f.value("failTransfer", 0);
     }
 
     if (kObject.contains("faults")) {
@@ -96,7 +218,8 @@ bool Desk::FromJson(const json& kObject, Desk& desk, std::string* pError) {
     }
 
     d.extra = kObject;
-    for (const char* key : {"version", "journal", "monitors", "panel", "scalers", "faults"}) {
+    for (const char* key : {"version", "journal", "monitors", "panel", "scalers", "hubs", "hubFaults", "hubBusKHz",
+                            "faults"}) {
       d.extra.erase(key);
     }
   } catch (const std::exception& kError) {
@@ -122,9 +245,41 @@ json Desk::ToJson() const {
     item["id"] = scaler.id;
     item["monitor"] = scaler.monitor;
     item["flashImage"] = scaler.flashImage;
+    if (scaler.busyReads != 0) item["busyReads"] = scaler.busyReads;
+    if (scaler.writesBeforeEffect != 0) item["writesBeforeEffect"] = scaler.writesBeforeEffect;
+    if (!scaler.serial.empty()) item["serial"] = scaler.serial;
+    item["serialVariant"] = scaler.serialVariant;
+    if (!scaler.commands.empty()) {
+      json commands = json::object();
+      for (const auto& [code, bytes] : scaler.commands) commands[ByteKey(code)] = HexBytes::Format(bytes);
+      item["commands"] = commands;
+    }
+    if (scaler.reply) item["reply"] = HexBytes::Format(*scaler.reply);
+    if (scaler.ispBank != 0) item["ispBank"] = scaler.ispBank;
     scalerList.push_back(item);
   }
   object["scalers"] = scalerList;
+  json hubList = json::array();
+  for (const Hub& hub : hubs) {
+    json item = hub.extra.is_object() ? hub.extra : json::object();
+    item["id"] = hub.id;
+    item["instance"] = hub.instance;
+    item["hwId"] = hub.hwId;
+    item["path"] = hub.path;
+    item["pid"] = hub.pid;
+    item["vid"] = hub.vid;
+    item["level"] = hub.level;
+    item["port"] = hub.port;
+    item["type"] = hub.type;
+    item["firmwareVersion"] = hub.firmwareVersion;
+    hubList.push_back(item);
+  }
+  object["hubs"] = hubList;
+  if (hubBusKHz != 0) object["hubBusKHz"] = hubBusKHz;
+  object["hubFaults"] = {{"initLibFails", hubFaults.initLibFails},
+                         {"listAllDevFails", hubFaults.listAllDevFails},
+                         {"openHubFails", hubFaults.openHubFails},
+                         {"failTransfer", hubFaults.failTransfer}};
   object["faults"] = {{"screenkeepInitFails", faults.screenkeepInitFails},
                       {"displayConfigFails", faults.displayConfigFails},
                       {"physicalMonitorsFail", faults.physicalMonitorsFail},

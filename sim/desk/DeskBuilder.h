@@ -23,6 +23,16 @@ class DeskBuilder {
   // A monitor with exactly these EDID bytes.
   DeskMonitor& AddMonitorWithEdid(const std::string& kId, const std::vector<uint8_t>& kEdid);
 
+  // A USB hub listed by the hub library with this record (hardware id and path built from
+  // vid and pid) and hub firmware version 0x0100.
+  Desk::Hub& AddHub(const std::string& kId, uint32_t instance, const std::string& kPid,
+                    const std::string& kVid, uint32_t level, uint32_t port, uint32_t type = 2);
+  // A monitor behind hub kHubId (no video port) with its scaler kScalerId, whose flash
+  // image is kFlashImage beside the desk and whose serial is kSerial.
+  DeskMonitor& AddHubMonitor(const std::string& kId, const std::string& kHubId, const std::string& kModel,
+                             const std::string& kScalerId, const std::string& kFlashImage,
+                             const std::string& kSerial);
+
   // Journal every transfer to kName beside the desk file.
   DeskBuilder& Journal(const std::string& kName);
 

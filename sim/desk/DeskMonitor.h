@@ -11,7 +11,7 @@
 //     "display": 1,                          the source: GDI name \\.\DISPLAY1
 //     "videoPort": true,                     driven by the operating system's video port
 //     "active": true,                        false: listed as a device, never as a path
-//     "hub": "",                             the hub it sits behind (hub side: later)
+//     "hub": "",                             the hub it sits behind; reached over its I2C
 //     "description": "Generic PnP Monitor",  the monitor device's description text
 //     "friendlyName": "",                    the display path's target name
 //     "outputTechnology": 10,

@@ -3,7 +3,9 @@
 // Builds a 128-byte EDID base block from a few facts: manufacturer ID, product code,
 // serial numbers, monitor name, manufacture date, screen size and preferred timing.
 // The block carries one detailed timing, a range-limits descriptor, the monitor name (0xFC)
-// and the serial-number text (0xFF), and a valid checksum.
+// and the serial-number text (0xFF), and a valid checksum. It serves the desk at run time
+// and refuses fields a real block cannot carry; tests that need byte-level control of a
+// block (odd or broken ones) use the test-support builder (testsupport/EdidBuilder.h).
 
 #include <cstdint>
 #include <string>

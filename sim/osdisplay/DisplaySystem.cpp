@@ -80,13 +80,7 @@ std::pair<std::wstring, std::wstring> RegistryIds(const DeskMonitor& kMonitor, s
   if (!kMonitor.devicePath.empty()) {
     std::wstring path = Wide(kMonitor.devicePath);
     if (path.rfind(L"\\\\?\\", 0) == 0) path = path.substr(4);
-    std::vector<std::wstring> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-      const size_t hash = std::min(path.find(L'#', start), path.size());
-      if (hash > start) parts.push_back(path.substr(start, hash - start));
-      start = hash + 1;
-    }
+    const std::vector<std::wstring> parts = platform::SplitNonEmpty(path, L'#');
     if (parts.size() >= 3) return {parts[1], parts[2]};
   }
   return {Wide(kMonitor.HardwareId()), Instance(index)};
@@ -183,13 +177,7 @@ bool ChannelOf(PhysicalMonitorHandle handle, HandleTable::Monitor& monitor) {
 }  // namespace
 
 std::wstring RegistryValue::Text() const {
-  std::u16string units;
-  for (size_t i = 0; i + 1 < data.size(); i += 2) {
-    const char16_t unit = static_cast<char16_t>(data[i] | data[i + 1] << 8);
-    if (unit == 0) break;
-    units.push_back(unit);
-  }
-  return platform::Utf16ToWide(units);
+  return platform::Utf16ToWide(platform::Utf16FromLittleEndian(data.data(), data.size()));
 }
 
 DisplaySystem::DisplaySystem(std::string deskPath) : mDeskPath(std::move(deskPath)) {}

@@ -30,6 +30,8 @@ class CApplicationDetailManagerTest : public QObject {
   void lookupKeys_data();
   void lookupKeys();
   void languageFields();
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void languageFollowsLanguageManager_data();
   void languageFollowsLanguageManager();
   void monitorGroups();
   void laterHandOverKeepsOldEntries();
@@ -73,13 +75,23 @@ void CApplicationDetailManagerTest::languageFields() {
   QVERIFY(manager.getDescription("Unknown").isEmpty());
 }
 
+void CApplicationDetailManagerTest::languageFollowsLanguageManager_data() {
+  QTest::addColumn<QString>("code");
+  QTest::addColumn<QString>("description");
+  QTest::newRow("en_US") << "en_US" << "English";
+  QTest::newRow("zh_TW") << "zh_TW" << "Chinese";
+}
+
 void CApplicationDetailManagerTest::languageFollowsLanguageManager() {
+  QFETCH(QString, code);
+  QFETCH(QString, description);
+  LanguageManager::instance()->changeLanguage(code);
+  QCOMPARE(LanguageManager::instance()->currentLanguageCode(), code);
   CApplicationDetailManager manager;
   CApplicationDetailProperties detail = detailRecord("Tessera", "1");
   detail.description = {{"en_US", "English"}, {"zh_TW", "Chinese"}};
   manager.setApplicationDetailPropertiesList({detail}, true);
-  const QString kCode = LanguageManager::instance()->currentLanguageCode();
-  QCOMPARE(manager.getDescription("Tessera"), detail.description.value(kCode).toString());
+  QCOMPARE(manager.getDescription("Tessera"), description);
 }
 
 void CApplicationDetailManagerTest::monitorGroups() {

@@ -54,6 +54,8 @@ class CatalogueFetchersTest : public QObject {
   void fullApplication();
   void cachedIconIsNotDownloaded();
   void supportAllSkipsSupportDocument();
+  void iconFailures_data();
+  void iconFailures();
   void basicFailures_data();
   void basicFailures();
   void detailFailureKeepsBasic_data();
@@ -120,6 +122,41 @@ void CatalogueFetchersTest::supportAllSkipsSupportDocument() {
            size_t(0));
 }
 
+void CatalogueFetchersTest::iconFailures_data() {
+  QTest::addColumn<int>("status");
+  QTest::addColumn<bool>("cut");
+  QTest::addColumn<bool>("kept");
+  QTest::newRow("404 page") << 404 << false << true;
+  QTest::newRow("500 page") << 500 << false << true;
+  QTest::newRow("transfer cut") << 200 << true << false;
+}
+
+void CatalogueFetchersTest::iconFailures() {
+  QFETCH(int, status);
+  QFETCH(bool, cut);
+  QFETCH(bool, kept);
+  Catalogue catalogue;
+  HttpReply reply = HttpReply::Text(status, "<html>no icon here</html>");
+  if (cut) {
+    reply.closeAfter = 4;
+  }
+  catalogue.server.Server().Set(catalogue.path("Huetrace/icon.png"), reply);
+  auto fetcher = catalogue.fetcher("Huetrace");
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Fail to fetch icon:"));
+  if (!kept) {
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("Fail Local Icon Path Empty & fetch icon"));
+  }
+  QCOMPARE(fetcher->fetchData(), kept);
+  QVERIFY(fetcher->getIconData().isEmpty());
+  QCOMPARE(fetcher->getApplicationBasicProperties().displayName,
+           kept ? QString("Huetrace+") : QString());
+  if (kept) {
+    QCOMPARE(fetcher->getApplicationBasicProperties().iconUrl,
+             QString::fromStdString(catalogue.server.Server().Url(catalogue.path("Huetrace/icon.png"))));
+  }
+}
+
 void CatalogueFetchersTest::basicFailures_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<int>("status");
@@ -132,8 +169,6 @@ void CatalogueFetchersTest::basicFailures_data() {
   QTest::newRow("information without type")
       << "applicationInfo.json" << 200 << QByteArray("{\"displayName\": \"T\", \"isSupportAllMonitors\": false}")
       << "Fail to parse Application Data From Json";
-  QTest::newRow("icon 404 is no icon") << "icon.png" << 404 << QByteArray("<html>404</html>")
-                                       << "Fail Local Icon Path Empty & fetch icon";
   QTest::newRow("support document missing") << "supportMonitor.json" << 404 << QByteArray()
                                              << "Fail to fetch Monitor Support List Data";
   QTest::newRow("support document malformed") << "supportMonitor.json" << 200 << QByteArray("[{")

@@ -39,6 +39,7 @@ class CatalogueRoadTest : public QObject {
   void initTestCase() { curl_global_init(CURL_GLOBAL_DEFAULT); }
   void cleanupTestCase() { curl_global_cleanup(); }
   void loadFromServerThenFromCache();
+  void iconErrorKeepsApplication();
   void brokenListFailsWithoutExplore_data();
   void brokenListFailsWithoutExplore();
   void emptyListStillFetchesExplore();
@@ -109,6 +110,33 @@ void CatalogueRoadTest::loadFromServerThenFromCache() {
   QCOMPARE(kCached[1].iconUrl, basic[1].iconUrl);
   QCOMPARE(kCached[1].descriptions, basic[1].descriptions);
   QVERIFY(!kCached[1].descriptions.value("zh_TW").toString().isEmpty());
+}
+
+void CatalogueRoadTest::iconErrorKeepsApplication() {
+  DemoCatalogueServer server(DemoCatalogueServer::SourceFolder());
+  const std::string kIconPath = DemoCatalogueServer::CataloguePath("Huetrace/icon.png");
+  server.Server().Set(kIconPath, HttpReply::Text(404, "<html>Not Found</html>", "text/html"));
+  RemoteCatalogue catalogue = catalogueOf(server);
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Fail to fetch icon:"));
+  QVERIFY(catalogue.load());
+  auto basic = catalogue.module->getApplicationBasicPropertiesList();
+  QVERIFY(displayNames(basic).contains("Huetrace+"));
+  QVERIFY(displayNames(catalogue.module->getApplicationDetailPropertiesList()).contains("Huetrace+"));
+  const QString kRemoteIcon = QString::fromStdString(server.Server().Url(kIconPath));
+
+  CatalogueCache cache;
+  cache.manager->saveIconDataHash(catalogue.module->getApplicationIconDataHash());
+  cache.manager->replaceIconUrlToLocalPath(basic);
+  cache.manager->saveApplicationBasicPropertiesList(basic);
+
+  CatalogueCache nextRun(cache.folder);
+  const QHash<QString, QString> kIconPaths = nextRun.manager->loadLocalIconPathHash();
+  QVERIFY(!kIconPaths.contains("Huetrace"));
+  QVERIFY(kIconPaths.contains("TintwiseDisplayManager"));
+  const auto kCached = nextRun.manager->loadLocalApplicationBasicPropertiesList();
+  const qsizetype kAt = displayNames(kCached).indexOf("Huetrace+");
+  QVERIFY(kAt >= 0);
+  QCOMPARE(kCached[static_cast<size_t>(kAt)].iconUrl, kRemoteIcon);
 }
 
 void CatalogueRoadTest::brokenListFailsWithoutExplore_data() {

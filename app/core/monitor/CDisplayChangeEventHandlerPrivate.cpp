@@ -23,6 +23,9 @@ CDisplayChangeEventHandlerPrivate::CDisplayChangeEventHandlerPrivate(
 void CDisplayChangeEventHandlerPrivate::watchScreen(QScreen* screen) {
   connect(screen, &QScreen::geometryChanged, this,
           &CDisplayChangeEventHandlerPrivate::handleScreenChange, Qt::UniqueConnection);
+  // The monitor list shows the refresh rate, so its change is a display change too.
+  connect(screen, &QScreen::refreshRateChanged, this,
+          &CDisplayChangeEventHandlerPrivate::handleScreenChange, Qt::UniqueConnection);
 }
 
 void CDisplayChangeEventHandlerPrivate::handleScreenChange() { q->handleDisplayChange(); }

@@ -9,6 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 
+#include "CCrashDumpWriter.h"
 #include "CMonitorModule.h"
 #include "CSystemEventCallbackFactoryPrivate.h"
 
@@ -40,6 +41,7 @@ std::function<void()> CSystemEventCallbackFactory::getScreenChangeCallBack() {
     std::shared_ptr<CMonitorModule> module = priv->module();
     if (!module) return;
     QFuture<void> rescan = QtConcurrent::run(QThreadPool::globalInstance(), [module] {
+      CCrashDumpWriter::prepareThread();
       try {
         module->catchMonitors();
       } catch (const std::exception& kError) {

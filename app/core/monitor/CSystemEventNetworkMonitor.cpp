@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include "CCrashDumpWriter.h"
 #include "CSysNetworkConnectivityProbe.h"
 #include "CSystemStatusEnum.h"
 #include "CSystemStatusModule.h"
@@ -13,7 +14,10 @@ CSystemEventNetworkMonitor::CSystemEventNetworkMonitor(
       mStatusModule(std::move(statusModule)),
       mProbe(probe ? std::move(probe) : std::make_shared<CSysNetworkConnectivityProbe>()),
       mPollInterval(pollInterval) {
-  mThread = QThread::create([this] { run(); });
+  mThread = QThread::create([this] {
+    CCrashDumpWriter::prepareThread();
+    run();
+  });
   mThread->start(QThread::InheritPriority);
 }
 

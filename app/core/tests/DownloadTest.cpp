@@ -19,6 +19,7 @@
 #include "CThreadPoolManager.h"
 #include "LogCapture.h"
 #include "testsupport/LoopbackHttpServer.h"
+#include "testsupport/RefusedPort.h"
 
 using testsupport::HttpReply;
 
@@ -241,6 +242,30 @@ class DownloadTest : public QObject {
     QTRY_VERIFY(!rig.timer->isActive());
   }
 
+  // The self-update always downloads under index 0: a retry added from the end handler
+  // is a download of its own and ends too.
+  void retryFromTheEndHandlerEnds() {
+    Rig rig;
+    rig.server.Set("/first.exe", HttpReply::Text(404, "gone"));
+    rig.server.Set("/retry.exe", HttpReply::Text(200, "retried"));
+    auto first = rig.target("first.exe");
+    auto retry = rig.target("retry.exe");
+    const QString kRetryUrl = QString::fromStdString(rig.server.Url("/retry.exe"));
+    connect(&rig.manager, &CDownloadManager::taskFinished, this,
+            [&](int kIndex, bool kSuccess, std::shared_ptr<CQFileConnector>) {
+              if (!kSuccess) rig.manager.addDownloadTask(std::make_shared<CDownloadTask>(kRetryUrl, retry, kIndex));
+            });
+    rig.manager.addDownloadTask(
+        std::make_shared<CDownloadTask>(QString::fromStdString(rig.server.Url("/first.exe")), first, 0));
+    QTRY_COMPARE(rig.finished.count(), 2);
+    QCOMPARE(rig.finished.at(0).at(1).toBool(), false);
+    QCOMPARE(rig.finished.at(1).at(0).toInt(), 0);
+    QCOMPARE(rig.finished.at(1).at(1).toBool(), true);
+    QVERIFY(rig.finished.at(1).at(2).value<std::shared_ptr<CQFileConnector>>() == retry);
+    QCOMPARE(rig.content("retry.exe"), QByteArray("retried"));
+    QTRY_VERIFY(!rig.timer->isActive());
+  }
+
   void progressOfTwoDownloadsAndTimerLifetime() {
     Rig rig;
     HttpReply known = HttpReply::Generated(400000);
@@ -300,21 +325,14 @@ class DownloadTest : public QObject {
   }
 
   void unreachablePortFails() {
-    // A port bound but not listening refuses connections, and no other test can take it.
-    const int kBound = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    QCOMPARE(::bind(kBound, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    QCOMPARE(::getsockname(kBound, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const QString kUrl = QStringLiteral("http://127.0.0.1:%1/x").arg(ntohs(address.sin_port));
+    const testsupport::RefusedPort kRefused;
+    QVERIFY(kRefused.Port() != 0);
+    const QString kUrl = QString::fromStdString(kRefused.BaseUrl() + "/x");
     Rig rig;
     LogCapture log;
     auto file = rig.target("x");
     rig.manager.addDownloadTask(std::make_shared<CDownloadTask>(kUrl, file, 1));
     QTRY_COMPARE(rig.finished.count(), 1);
-    ::close(kBound);
     QCOMPARE(rig.finished.at(0).at(1).toBool(), false);
     QVERIFY(log.contains("runTask : Couldn't connect to server"));
   }

@@ -131,6 +131,7 @@ class LogHandlerTest : public QObject {
     CLogMessageHandler::instance().installLogMessageHandler();
     qInfo("secret");
     CLogMessageHandler::instance().uninstallLogMessageHandler();
+    QCOMPARE(CLogMessageHandler::screenkeepLogFilePath(), QString());
     QVERIFY(QDir(elsewhere.path()).entryList(QDir::Files).isEmpty());
     QVERIFY(QDir(mTemp.filePath("tool.beta")).entryList(QDir::Files).isEmpty());
   }
@@ -181,6 +182,7 @@ class LogHandlerTest : public QObject {
     QTest::newRow("segmentation fault") << "segv" << "signal 11 (SIGSEGV)";
     QTest::newRow("abort") << "abort" << "signal 6 (SIGABRT)";
     QTest::newRow("raised bus error") << "kill" << "signal 7 (SIGBUS)";
+    QTest::newRow("stack overflow on a pool thread") << "pooloverflow" << "signal 11 (SIGSEGV)";
   }
   void crashWritesAReportAndStillEndsTheProcess() {
     QFETCH(QString, mode);

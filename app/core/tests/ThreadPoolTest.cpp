@@ -1,4 +1,5 @@
 // Background tasks, their indices and the pool manager's ownership of them.
+#include <QProcess>
 #include <QtTest>
 
 #include <atomic>
@@ -74,10 +75,30 @@ class ThreadPoolTest : public QObject {
   Q_OBJECT
  private slots:
   void firstTaskHasIndexZeroAndIndicesFollow() {
+    if (qEnvironmentVariableIsSet("ORBIS_FRESH_PROCESS")) {
+      // Alone in a process of its own: these are the process's first tasks.
+      QuickTask first;
+      QuickTask second;
+      QCOMPARE(first.getTaskIndex(), 0u);
+      QCOMPARE(second.getTaskIndex(), 1u);
+      return;
+    }
+    // The counter is process-wide and other tests here make tasks, so the first index is
+    // checked in a fresh run of this test alone.
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ORBIS_FRESH_PROCESS", "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"firstTaskHasIndexZeroAndIndicesFollow"});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray kOutput = child.readAll();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, kOutput.constData());
+
     QuickTask first;
     QuickTask second;
-    QCOMPARE(first.getTaskIndex(), 0u);
-    QCOMPARE(second.getTaskIndex(), 1u);
+    QCOMPARE(second.getTaskIndex(), first.getTaskIndex() + 1);
     QVERIFY(qobject_cast<CQRunnableInterface*>(&first) == static_cast<CQRunnableInterface*>(&first));
   }
 

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include "ServiceDesk.h"
 #include "clock/FakeClock.h"
@@ -81,6 +83,37 @@ TEST_F(PortcourierEndToEndTest, ClientStartsTheServiceAndListsTheDisplays) {
   EXPECT_TRUE(Contains(kLog, "[IpcGetAllDisplayEDID] 0 : model name = ZD5017 , sn = 5017A00042 , EDID size = 128"));
   EXPECT_TRUE(Contains(kLog, "[IpcExit] exist process count = 1"));
 }
+
+// A display path whose source or target name cannot be read is left out of the list.
+class PortcourierUnnamedPathTest : public PortcourierEndToEndTest,
+                                   public ::testing::WithParamInterface<std::pair<bool, bool>> {};
+
+TEST_P(PortcourierUnnamedPathTest, PathIsSkipped) {
+  auto& faults = mDesk.Builder().GetDesk().monitors[0].faults;
+  std::tie(faults.sourceNameFails, faults.targetNameFails) = GetParam();
+  mDesk.Write();
+  Portcourier client;
+  std::vector<Portcourier::DisplayEDIDInfo> displays;
+  ASSERT_EQ(client.GetAllDisplayEDID(displays), 0);
+  ASSERT_EQ(displays.size(), 1u);
+  EXPECT_EQ(displays[0].modelName, L"Office 24");
+  Portcourier::DisplayEDIDInfo left = Left();
+  std::string capabilities;
+  EXPECT_NE(client.GetCapabilityString(left, capabilities), 0);
+  // Skipped before its values are logged: every logged path has both names.
+  int logged = 0;
+  for (const std::string& kLine : mDesk.LogLines()) {
+    if (kLine.find("src.viewGdiDeviceName =") == std::string::npos) continue;
+    ++logged;
+    EXPECT_NE(kLine.find("src.viewGdiDeviceName = \\\\.\\DISPLAY"), std::string::npos) << kLine;
+    EXPECT_NE(kLine.find("tgt.monitorDevicePath = \\\\?\\DISPLAY#"), std::string::npos) << kLine;
+  }
+  EXPECT_GT(logged, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PortcourierUnnamedPathTest,
+                         ::testing::Values(std::make_pair(true, false), std::make_pair(false, true),
+                                           std::make_pair(true, true)));
 
 TEST_F(PortcourierEndToEndTest, CapabilityVcpAndRotationReachTheDesk) {
   Portcourier client;
@@ -190,11 +223,27 @@ TEST_F(PortcourierEndToEndTest, EachClientHasItsOwnBinding) {
   auto first = std::make_unique<Portcourier>();
   Portcourier second;
   second = *first;  // shares nothing
-  first.reset();    // unregisters; this process was the service's only client, so it ends
-  ASSERT_TRUE(mDesk.WaitForServiceEnd());
+  first.reset();    // the process still has a client: no goodbye to the service
+  EXPECT_FALSE(Contains(mDesk.LogLines(), "[IpcExit]"));
   std::vector<Portcourier::DisplayEDIDInfo> displays;
-  EXPECT_EQ(second.GetAllDisplayEDID(displays), 0);  // started and registered anew
+  EXPECT_EQ(second.GetAllDisplayEDID(displays), 0);
   EXPECT_EQ(displays.size(), 2u);
+  const std::vector<std::string> kLog = mDesk.LogLines();
+  EXPECT_EQ(std::count_if(kLog.begin(), kLog.end(),
+                          [](const std::string& kLine) {
+                            return kLine.find("[IpcGetID] PID =") != std::string::npos;
+                          }),
+            2);
+}
+
+TEST_F(PortcourierEndToEndTest, LastClientOfTheProcessEndsTheService) {
+  auto first = std::make_unique<Portcourier>();
+  auto second = std::make_unique<Portcourier>();
+  second.reset();
+  EXPECT_FALSE(Contains(mDesk.LogLines(), "[IpcExit]"));
+  first.reset();
+  EXPECT_TRUE(Contains(mDesk.LogLines(), "[IpcExit] exist process count = 1"));
+  EXPECT_TRUE(mDesk.WaitForServiceEnd());
 }
 
 TEST_F(PortcourierEndToEndTest, APeerOfAnotherUserIsRefused) {
@@ -235,6 +284,103 @@ TEST_F(PortcourierEndToEndTest, APeerOfAnotherUserIsRefused) {
 
   std::vector<Portcourier::DisplayEDIDInfo> displays;
   EXPECT_EQ(client.GetAllDisplayEDID(displays), 0);
+}
+
+// Stands in for a service closing down: holds its mutex, lets go of it at a chosen sleep,
+// and from the sleep after that waits (10 s at most in all) until the service answers.
+// Nothing else sleeps.
+class ClosingServiceSleeper : public platform::Sleeper {
+ public:
+  explicit ClosingServiceSleeper(std::string socketPath) : mSocketPath(std::move(socketPath)) {}
+
+  // Holds the service's mutex until the kSleeps-th sleep from now.
+  void Hold(int kSleeps) {
+    int code = 0;
+    std::string error;
+    ASSERT_EQ(platform::NamedMutex::Create("PortwardenMutex", &mHeld, &code, &error),
+              platform::NamedMutex::Status::kAcquired) << error;
+    mReleaseAt = mSleeps + kSleeps;
+  }
+  int Sleeps() const { return mSleeps; }
+
+  void SleepFor(std::chrono::milliseconds) override {
+    ++mSleeps;
+    if (mHeld) {
+      if (mSleeps == mReleaseAt) mHeld.reset();
+      return;
+    }
+    if (!mWaited) mDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    mWaited = true;
+    while (!Answers() && std::chrono::steady_clock::now() < mDeadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+ private:
+  bool Answers() const {
+    const int kFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, mSocketPath.c_str(), sizeof address.sun_path - 1);
+    const bool kOk = connect(kFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(kFd);
+    return kOk;
+  }
+
+  std::string mSocketPath;
+  std::unique_ptr<platform::NamedMutex> mHeld;
+  int mReleaseAt = 0;
+  int mSleeps = 0;
+  bool mWaited = false;
+  std::chrono::steady_clock::time_point mDeadline;
+};
+
+size_t CountOf(const std::string& kText, const std::string& kPart) {
+  size_t count = 0;
+  for (size_t at = kText.find(kPart); at != std::string::npos; at = kText.find(kPart, at + 1)) ++count;
+  return count;
+}
+
+// The mutex of a service closing down is let go after the third try: the service is
+// started at the next try, not at the 200th.
+TEST_F(PortcourierEndToEndTest, ServiceIsStartedAgainOnceItsMutexIsFree) {
+  ClosingServiceSleeper sleeper(mDesk.RuntimeFolder() + "/Portcourier.sock");
+  sleeper.Hold(3);
+  PortcourierOptions options;
+  options.pSleeper = &sleeper;
+  options.maxTries = 150;
+  testing::internal::CaptureStdout();
+  PortcourierImpl client(options);
+  const std::string kOut = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(client.Initialised()) << kOut;
+  EXPECT_NE(kOut.find("Portcourier Init try count = 3\r\n"), std::string::npos);
+  EXPECT_LT(sleeper.Sleeps(), 150);
+  std::vector<Portcourier::DisplayEDIDInfo> displays;
+  EXPECT_EQ(client.GetAllDisplayEDID(displays), 0);
+}
+
+// The service went away while its mutex was still held: the call is refused before it
+// ran, so it is sent once more when the service is back.
+TEST_F(PortcourierEndToEndTest, CallRefusedWhileTheMutexIsHeldIsSentOnceMore) {
+  ClosingServiceSleeper sleeper(mDesk.RuntimeFolder() + "/Portcourier.sock");
+  PortcourierOptions options;
+  options.pSleeper = &sleeper;
+  PortcourierImpl client(options);
+  ASSERT_TRUE(client.Initialised());
+  const std::uint32_t kPid = mDesk.ServicePid();
+  ASSERT_NE(kPid, 0u);
+  ASSERT_EQ(kill(static_cast<pid_t>(kPid), SIGKILL), 0);
+  ASSERT_TRUE(mDesk.WaitForServiceEnd());
+  sleeper.Hold(1);
+
+  testing::internal::CaptureStdout();
+  std::vector<Portcourier::DisplayEDIDInfo> displays;
+  const int kResult = client.GetAllDisplayEDID(displays);
+  const std::string kOut = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(kResult, 0) << kOut;
+  EXPECT_EQ(displays.size(), 2u);
+  EXPECT_EQ(CountOf(kOut, "GetAllDisplayEDID RPC Exception"), 1u) << kOut;
+  EXPECT_NE(mDesk.ServicePid(), kPid);
 }
 
 TEST_F(PortcourierEndToEndTest, ServiceThatCannotStartLeavesTheClientTrying) {

@@ -76,7 +76,7 @@ void KillProcessesWithEntry(const char* kEntry, std::size_t entrySize, char* pBu
 
 }  // namespace
 
-ServiceDesk::ServiceDesk() {
+ServiceDesk::ServiceDesk(std::string service) : mService(std::move(service)) {
   setenv("ORBIS_RUNTIME_DIR", RuntimeFolder().c_str(), 1);
   setenv("ORBIS_SIM_DESK", DeskPath().c_str(), 1);
   setenv("TMPDIR", mTemp.Path().c_str(), 1);
@@ -149,7 +149,7 @@ simdesk::Desk ServiceDesk::Load() const {
 }
 
 std::vector<std::string> ServiceDesk::LogLines() const {
-  const std::string kFolder = mTemp.File("Portwarden/Logs");
+  const std::string kFolder = mTemp.File(mService + "/Logs");
   std::vector<std::string> files;
   if (DIR* pDir = opendir(kFolder.c_str())) {
     while (dirent* pEntry = readdir(pDir)) {
@@ -181,7 +181,7 @@ std::uint32_t ServiceDesk::ServicePid() const {
 
 bool ServiceDesk::WaitForServiceEnd() const {
   const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (platform::NamedMutex::IsHeld("PortwardenMutex")) {
+  while (platform::NamedMutex::IsHeld(mService + "Mutex")) {
     if (std::chrono::steady_clock::now() > kDeadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

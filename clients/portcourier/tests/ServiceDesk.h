@@ -1,6 +1,6 @@
 #pragma once
 
-// A private world for one end-to-end test: a temporary folder holding the runtime folder
+// A private world for one end-to-end test of a service: a temporary folder holding the runtime folder
 // (endpoint socket, lock files), the desk file and the temporary folder the service logs
 // into. The environment points there for this process and the services it starts.
 //
@@ -20,7 +20,8 @@ namespace portcouriertest {
 
 class ServiceDesk {
  public:
-  ServiceDesk();
+  // kService names the service whose log and single-instance mutex the desk watches.
+  explicit ServiceDesk(std::string service = "Portwarden");
   ~ServiceDesk();
 
   simdesk::DeskBuilder& Builder() { return mBuilder; }
@@ -40,6 +41,7 @@ class ServiceDesk {
  private:
   void StartGuard();
 
+  std::string mService;
   testsupport::TempDir mTemp;
   simdesk::DeskBuilder mBuilder;
   int mGuardPipe = -1;  // the guard acts when this, the only writing end, closes

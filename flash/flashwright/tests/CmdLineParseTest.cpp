@@ -84,7 +84,6 @@ const ParserCase kParserCases[] = {
      "'--sendudimode'\n",
      {},
      2},
-    {"PrefixOfEqualEntriesIsUnique", {"--sendus"}, {"0"}, "", {}, 2},
     {"UniquePrefix", {"--flagd", "1,2"}, {"37=1,2"}, "", {}, 3},
     {"NoArgumentAllowed",
      {"--verify=1"},
@@ -153,6 +152,42 @@ TEST(CmdLineParse, FlagOptionStoresItsBitAndReportsItsIndex) {
   EXPECT_STREQ(parser.OptionArgument(), "a.bin");
   EXPECT_EQ(parser.GetOpt(3, argv, &index), -1);
   EXPECT_EQ(parser.GetOpt(0, argv, &index), -1);
+}
+
+// The engine's table has no prefix shared by equal entries alone, so a small table of its
+// own: "alpha" and "alps" set the same bit, "alto" is another option.
+TEST(CmdLineParse, PrefixOfEqualEntriesOnlyIsUnique) {
+  int bits = 0;
+  const LongOption kTable[] = {{"alpha", kNoArgument, &bits, 4},
+                               {"alps", kNoArgument, &bits, 4},
+                               {"alto", kNoArgument, nullptr, 9},
+                               {nullptr, 0, nullptr, 0}};
+  const struct {
+    const char* pArgument;
+    int result;
+    int bits;
+    int index;  // entry reported; -1 none
+    const char* pErr;
+  } kCases[] = {
+      {"--alp", 0, 4, 0, ""},
+      {"--alps", 0, 4, 1, ""},
+      {"--alt", 9, 0, 2, ""},
+      {"--al", '?', 0, -1,
+       "Flashwright: command '--al' is ambiguous; possibilities: '--alpha' '--alto'\n"},
+  };
+  for (const auto& kCase : kCases) {
+    bits = 0;
+    std::string prog = "Flashwright", argument = kCase.pArgument;
+    char* argv[] = {prog.data(), argument.data(), nullptr};
+    CapturedConsole captured;
+    DnYoCmdLindParse parser(captured.Console().Err());
+    parser.AddLongOptions(kTable);
+    int index = -1;
+    EXPECT_EQ(parser.GetOpt(2, argv, &index), kCase.result) << kCase.pArgument;
+    EXPECT_EQ(bits, kCase.bits) << kCase.pArgument;
+    EXPECT_EQ(index, kCase.index) << kCase.pArgument;
+    EXPECT_EQ(captured.Err(), kCase.pErr) << kCase.pArgument;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <stdexcept>
 
 #include "EngineFolder.h"
-#include "StdoutCapture.h"
+#include "testsupport/StdoutCapture.h"
 #include "text/TextConvert.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::string Repeat(const std::string& kToken, int kCount) {
 
 TEST(EngineExportsTest, EmptyLineReturnsMinusOneSilently) {
   EngineFolder engine;
-  StdoutCapture out;
+  testsupport::StdoutCapture out;
   EXPECT_EQ(engine.Run(u""), -1);
   EXPECT_EQ(engine.Run(std::u16string()), -1);
   EXPECT_EQ(out.Text(), "");
@@ -29,7 +30,7 @@ TEST(EngineExportsTest, EmptyLineReturnsMinusOneSilently) {
 
 TEST(EngineExportsTest, LinesThatDoNotSplitReturnMinusOne) {
   EngineFolder engine;
-  StdoutCapture out;
+  testsupport::StdoutCapture out;
   EXPECT_EQ(engine.Run(u"Flashwright --ispuser --fw \"\" --bank 1"), -1);
   EXPECT_EQ(engine.Run(u"Flashwright --srstatus --fw \"a\" \""), -1);
   EXPECT_EQ(out.Text(), "");
@@ -40,8 +41,8 @@ TEST(EngineExportsTest, LinesThatDoNotSplitReturnMinusOne) {
 // option is looked at.
 TEST(EngineExportsTest, FortyTokenLimit) {
   EngineFolder engine;
-  StdoutCapture out;
-  StdoutCapture err(stderr);
+  testsupport::StdoutCapture out;
+  testsupport::StdoutCapture err(stderr);
   EXPECT_EQ(engine.Run(Line("Flashwright --srstatus" + Repeat("--comparever", 38))), 0);
   EXPECT_EQ(out.Text(), "Success!\n");
   EXPECT_EQ(engine.Run(Line("Flashwright --srstatus" + Repeat("--comparever", 37) + " --bogus x")), -1);
@@ -52,7 +53,7 @@ TEST(EngineExportsTest, FortyTokenLimit) {
 
 TEST(EngineExportsTest, ValuesOfTheCallReachThePlugIn) {
   EngineFolder engine;
-  StdoutCapture out;
+  testsupport::StdoutCapture out;
   EXPECT_EQ(engine.Run(u"Flashwright   --srstatus", 3, 0x1234, 0x99, [] { return 1; }), 0);
   EXPECT_EQ(engine.RunPlain(u"Flashwright --srstatus", 8), 0);
   EXPECT_EQ(out.Text(), "Success!\nSuccess!\n");
@@ -71,7 +72,7 @@ TEST(EngineExportsTest, FailureLineCarriesTheCodeInHex) {
   EngineFolder::Layout layout;
   layout.plugIn.clear();
   EngineFolder engine(layout);
-  StdoutCapture out;
+  testsupport::StdoutCapture out;
   EXPECT_EQ(engine.Run(u"Flashwright --getstatus"), 3431);
   EXPECT_EQ(out.Text(), "Fail, Error code:0xD67!!\n");
 }
@@ -79,7 +80,7 @@ TEST(EngineExportsTest, FailureLineCarriesTheCodeInHex) {
 TEST(EngineExportsTest, PlugInCodesPassThroughTheExport) {
   EngineFolder engine;
   engine.ScriptPlugIn("GetScalerType=0xBEEF\n");
-  StdoutCapture out;
+  testsupport::StdoutCapture out;
   EXPECT_EQ(engine.Run(u"Flashwright --getscalertype"), 0xBEEF);
   EXPECT_EQ(out.Text(), "Fail, Error code:0xBEEF!!\n");
 }
@@ -88,7 +89,7 @@ TEST(EngineExportsTest, PlugInCodesPassThroughTheExport) {
 // other disappear, whichever comes first.
 TEST(EngineExportsTest, ResultLineAndMessagesBothReachTheConsole) {
   EngineFolder engine;
-  StdoutCapture out;
+  testsupport::StdoutCapture out;
   EXPECT_EQ(engine.Run(u"Flashwright --isp"), -1);
   EXPECT_EQ(engine.Run(u"Flashwright --srstatus"), 0);
   EXPECT_EQ(engine.Run(u"Flashwright --isp"), -1);
@@ -102,7 +103,7 @@ TEST(EngineExportsTest, SignatureActionsWithoutATypeAreRefused) {
   EngineFolder engine;
   engine.Write("a.bin", "x");
   engine.Write("a.sig", "x");
-  StdoutCapture out;
+  testsupport::StdoutCapture out;
   EXPECT_EQ(engine.Run(u"Flashwright --verify --fw a.bin --signfile a.sig"), -1);
   EXPECT_EQ(engine.Run(u"Flashwright --sign --fw a.bin"), -1);
   EXPECT_TRUE(engine.SignCalls().empty());
@@ -116,7 +117,7 @@ TEST(EngineExportsTest, VerifyRunReachesTheSignLibrary) {
   engine.Write("a.bin", "x");
   engine.Write("a.sig", "x");
   engine.Write("vk.key", "x");
-  StdoutCapture out;
+  testsupport::StdoutCapture out;
   EXPECT_EQ(engine.Run(u"Flashwright --verify --sw --dsmode 3 --fw a.bin --signfile a.sig --vkfile vk.key"), 0);
   engine.ScriptSignLibrary("VerifySignatureExport=0\n");
   EXPECT_EQ(engine.Run(u"Flashwright --verify --sw --dsmode 3 --fw a.bin --signfile a.sig --vkfile vk.key"),
@@ -136,7 +137,8 @@ TEST(EngineExportsTest, NewBootFactoryWriteFlashesTheBootFirst) {
   EngineFolder engine;
   engine.Write("boot.bin", std::string(70000, 'b'));
   engine.Write("a.bin", std::string(10, 'a'));
-  StdoutCapture out;
+  engine.ScriptPlugIn("IspFlash=0\n");
+  testsupport::StdoutCapture out;
   EXPECT_EQ(engine.Run(u"Flashwright --isp --sw --factory --newboot --boot boot.bin --fw a.bin --bank 4"), 0);
   EXPECT_EQ(out.Text(), "Success!\n");
   EXPECT_TRUE(engine.SignCalls().empty());
@@ -145,6 +147,25 @@ TEST(EngineExportsTest, NewBootFactoryWriteFlashesTheBootFirst) {
             (Names{"SetIDev", "SetUIFunction", "IspFlash", "IspFlash", "Unloaded"}));
   EXPECT_EQ(calls[2].Arg("banks"), "2");
   EXPECT_EQ(calls[3].Arg("banks"), "1");
+}
+
+// A caller's re-acquire callback that throws ends the run with the worker's failure code;
+// nothing is thrown across the export.
+TEST(EngineExportsTest, ExceptionFromACallbackBecomesMinusOne) {
+  EngineFolder engine;
+  engine.Write("boot.bin", std::string(70000, 'b'));
+  engine.Write("a.bin", std::string(10, 'a'));
+  engine.ScriptPlugIn("IspFlash=0\n");
+  testsupport::StdoutCapture out;
+  const std::u16string kLine =
+      u"Flashwright --isp --sw --factory --newboot --boot boot.bin --fw a.bin --bank 4 --comm 6";
+  EXPECT_EQ(engine.Run(kLine, 5, 0, 0, [] { return 7; }), 0);
+  int result = 0;
+  EXPECT_NO_THROW(result = engine.Run(kLine, 5, 0, 0, []() -> int {
+                    throw std::runtime_error("device gone");
+                  }));
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(out.Text(), "Success!\n");
 }
 
 }  // namespace

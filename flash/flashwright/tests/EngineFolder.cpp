@@ -1,32 +1,17 @@
 #include "EngineFolder.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
-
-namespace {
-
-void CopyFile(const std::string& kFrom, const std::string& kTo) {
-  std::ifstream in(kFrom, std::ios::binary);
-  if (!in) throw std::runtime_error("missing build output " + kFrom);
-  const size_t slash = kTo.rfind('/');
-  ::mkdir(kTo.substr(0, slash).c_str(), 0755);
-  std::ofstream out(kTo, std::ios::binary | std::ios::trunc);
-  out << in.rdbuf();
-  if (!out.flush()) throw std::runtime_error("cannot write " + kTo);
-}
-
-}  // namespace
 
 std::string BuildBinDir() { return ORBIS_BUILD_BIN_DIR; }
 
-EngineFolder::EngineFolder(const Layout& kLayout) : mDir(mTemp.Path() + "/") {
-  const std::string bin = BuildBinDir() + "/";
-  CopyFile(bin + "libFlashwright.so", mDir + "libFlashwright.so");
-  if (!kLayout.plugIn.empty()) CopyFile(bin + kLayout.plugIn, mDir + "PlugIn/libBurnplug.so");
-  if (!kLayout.signLibrary.empty()) CopyFile(bin + kLayout.signLibrary, mDir + "libSealcheck.so");
+EngineFolder::EngineFolder(const Layout& kLayout) : mFolder(BuildBinDir()), mDir(mFolder.Dir()) {
+  mFolder.Copy("libFlashwright.so");
+  if (!kLayout.plugIn.empty()) mFolder.Copy(kLayout.plugIn, "PlugIn/libBurnplug.so");
+  if (!kLayout.signLibrary.empty()) mFolder.Copy(kLayout.signLibrary, "libSealcheck.so");
+  if (!kLayout.commPlugIn.empty()) {
+    mFolder.Copy(kLayout.commPlugIn, "PlugIn/" + kLayout.commPlugIn.substr(kLayout.commPlugIn.rfind('/') + 1));
+  }
   ::setenv("ORBIS_BURNPLUG_LOG", (mDir + "burnplug.log").c_str(), 1);
   ::setenv("ORBIS_BURNPLUG_SCRIPT", (mDir + "burnplug.script").c_str(), 1);
   ::setenv("ORBIS_SEALCHECK_LOG", (mDir + "sealcheck.log").c_str(), 1);
@@ -48,7 +33,7 @@ EngineFolder::~EngineFolder() {
 }
 
 std::string EngineFolder::Write(const std::string& kName, const std::string& kContent) const {
-  return mTemp.Write(kName, kContent);
+  return mFolder.Write(kName, kContent);
 }
 
 void EngineFolder::ScriptPlugIn(const std::string& kScript) const { Write("burnplug.script", kScript); }

@@ -13,7 +13,7 @@
 #include "burnplug/CallLog.h"
 #include "flashwright/FlashwrightApi.h"
 #include "module/SharedLibrary.h"
-#include "testsupport/TempDir.h"
+#include "testsupport/InstallFolder.h"
 
 // The folder every binary of the build lands in.
 std::string BuildBinDir();
@@ -24,6 +24,8 @@ class EngineFolder {
     // Below BuildBinDir(); empty leaves the file out.
     std::string plugIn = "PlugIn/libBurnplug.so";
     std::string signLibrary = "libSealcheck.so";
+    // Below BuildBinDir(), copied into PlugIn/ under its own name.
+    std::string commPlugIn;
   };
 
   EngineFolder() : EngineFolder(Layout{}) {}
@@ -33,6 +35,8 @@ class EngineFolder {
   // The folder, ending with '/'.
   const std::string& Dir() const { return mDir; }
   std::string Write(const std::string& kName, const std::string& kContent) const;
+  // Copies a build output (below BuildBinDir()) into the folder as kTo.
+  void Install(const std::string& kFrom, const std::string& kTo) const { mFolder.Copy(kFrom, kTo); }
 
   void ScriptPlugIn(const std::string& kScript) const;
   void ScriptSignLibrary(const std::string& kScript) const;
@@ -46,7 +50,7 @@ class EngineFolder {
   std::vector<simstandin::LoggedCall> SignCalls() const;
 
  private:
-  testsupport::TempDir mTemp;
+  testsupport::InstallFolder mFolder;
   std::string mDir;
   std::unique_ptr<platform::SharedLibrary> mEngine;
   OperateScalerFn mOperate = nullptr;

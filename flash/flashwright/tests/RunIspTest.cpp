@@ -36,6 +36,8 @@ class RunIspTest : public ::testing::Test {
     mSetup.console = mCaptured.Console();
     std::memset(mSign.get(), 0, sizeof(*mSign));
     mBlock->factory = 1;  // as validation leaves it without --factory
+    // The plug-in answers programming from its script; the chip is reached in FirmwareWriteTest.
+    Script("burnplug.script", "IspFlash=0\n");
   }
   ~RunIspTest() override {
     for (const char* name : {"ORBIS_BURNPLUG_LOG", "ORBIS_BURNPLUG_SCRIPT", "ORBIS_SEALCHECK_LOG",
@@ -243,7 +245,7 @@ TEST_F(RunIspTest, ModeFourReadsTheKeyFromTheDeviceFirst) {
   mBlock->bankTable.count = 1;
   mSign->swMode = 4;
   mSign->action = 2;
-  Script("burnplug.script", "keyByte=0x5A\n");
+  Script("burnplug.script", "keyByte=0x5A\nIspFlash=0\n");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(mCaptured.Out(), "Get Key From Flash ...\n");
   const auto calls = PlugInCalls();

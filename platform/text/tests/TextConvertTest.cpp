@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 using platform::Utf16ToUtf8;
@@ -58,5 +61,49 @@ TEST(TextConvertTest, FixedFieldKeepsItsTerminator) {
   const char16_t unterminated[3] = {u'a', u'b', u'c'};
   EXPECT_EQ(platform::Utf16FromField(unterminated, 3), u"abc");
 }
+
+struct LittleEndianCase {
+  std::vector<std::uint8_t> bytes;
+  std::u16string expected;
+};
+
+class Utf16FromLittleEndianTest : public ::testing::TestWithParam<LittleEndianCase> {};
+
+TEST_P(Utf16FromLittleEndianTest, ReadsUnitsUpToTheFirstNul) {
+  const LittleEndianCase& kCase = GetParam();
+  EXPECT_EQ(platform::Utf16FromLittleEndian(kCase.bytes.data(), kCase.bytes.size()), kCase.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf16FromLittleEndianTest,
+    ::testing::Values(LittleEndianCase{{'a', 0, 'b', 0, 0, 0}, u"ab"},
+                      LittleEndianCase{{'a', 0, 'b', 0}, u"ab"},
+                      LittleEndianCase{{'a', 0, 0, 0, 'c', 0}, u"a"},
+                      LittleEndianCase{{0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE}, u"\u20AC\U0001F600"},
+                      LittleEndianCase{{'a', 0, 'b'}, u"a"},
+                      LittleEndianCase{{}, u""}));
+
+struct SplitCase {
+  std::wstring text;
+  wchar_t separator;
+  std::vector<std::wstring> parts;
+};
+
+class SplitNonEmptyTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitNonEmptyTest, KeepsOnlyNonEmptyParts) {
+  const SplitCase& kCase = GetParam();
+  EXPECT_EQ(platform::SplitNonEmpty(kCase.text, kCase.separator), kCase.parts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitNonEmptyTest,
+    ::testing::Values(SplitCase{L"DISPLAY#LMR5017#5&1#{e6}", L'#', {L"DISPLAY", L"LMR5017", L"5&1", L"{e6}"}},
+                      SplitCase{L"##a###b#", L'#', {L"a", L"b"}},
+                      SplitCase{L"MONITOR\\LMR5017\\{4d}\\0001", L'\\',
+                                {L"MONITOR", L"LMR5017", L"{4d}", L"0001"}},
+                      SplitCase{L"plain", L'#', {L"plain"}},
+                      SplitCase{L"###", L'#', {}},
+                      SplitCase{L"", L'#', {}}));
 
 }  // namespace

@@ -96,18 +96,28 @@ class DisplayChangeTest : public QObject {
     QCOMPARE(w.status->showLoadingMask(), false);
   }
 
+  void screenSignalsFeedTheDebounce_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("geometry") << 0;
+    QTest::newRow("refresh rate") << 1;
+  }
   void screenSignalsFeedTheDebounce() {
+    QFETCH(int, signal);
     Wiring w;
     QScreen* screen = QGuiApplication::primaryScreen();
     QVERIFY(screen);
-    emit screen->geometryChanged(QRect(0, 0, 1280, 1024));
+    const auto kChange = [&] {
+      if (signal == 0) emit screen->geometryChanged(QRect(0, 0, 1280, 1024));
+      else emit screen->refreshRateChanged(75.0);
+    };
+    kChange();
     QCOMPARE(w.timer->starts.size(), 1);
     emit qApp->screenAdded(screen);
     QCOMPARE(w.timer->starts.size(), 2);
     emit qApp->screenRemoved(screen);
     QCOMPARE(w.timer->starts.size(), 3);
     // The added screen is not watched twice.
-    emit screen->geometryChanged(QRect(0, 0, 1280, 1024));
+    kChange();
     QCOMPARE(w.timer->starts.size(), 4);
     QCOMPARE(w.status->showLoadingMask(), true);
   }

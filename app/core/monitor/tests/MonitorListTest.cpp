@@ -3,7 +3,13 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -19,6 +25,13 @@
 #include "clock/FakeClock.h"
 
 namespace {
+
+// Whether thread kTid of this process sits in a futex call now (waiting on a lock).
+bool blockedInFutex(pid_t kTid) {
+  std::ifstream file("/proc/self/task/" + std::to_string(kTid) + "/syscall");
+  long number = -1;
+  return static_cast<bool>(file >> number) && number == SYS_futex;
+}
 
 struct Row {
   QString model;
@@ -307,7 +320,24 @@ class MonitorListTest : public QObject {
       std::unique_lock<std::mutex> l(mutex);
       cv.wait(l, [&] { return firstInside; });
     }
-    std::thread second([&] { desk.module->catchMonitors(); });
+    std::atomic<pid_t> secondTid{0};
+    std::thread second([&] {
+      secondTid = static_cast<pid_t>(::gettid());
+      desk.module->catchMonitors();
+    });
+    // Released only once the second scan either waits on the scan lock (blocked in a futex
+    // call) or has started beside the first, which the check below then reports.
+    const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool secondWaits = false;
+    while (!secondWaits && std::chrono::steady_clock::now() < kDeadline) {
+      {
+        std::lock_guard<std::mutex> l(mutex);
+        if (events.size() > 1) break;
+      }
+      secondWaits = secondTid != 0 && blockedInFutex(secondTid);
+      if (!secondWaits) std::this_thread::yield();
+    }
+    QVERIFY(secondWaits || events.size() > 1);
     {
       std::lock_guard<std::mutex> l(mutex);
       release = true;

@@ -1,0 +1,7 @@
+// A main window that cannot be created.
+import QtQuick
+import QtQuick.Window
+
+Window {
+    visible: true
+    width: 100
