@@ -16,6 +16,7 @@ class CInterfaceResources {
   // Videos play through the media library's own decoders: the system's media framework may
   // lack the parts the players need and fail as soon as a player is made. Sets
   // QT_MEDIA_BACKEND to "ffmpeg" unless it is set already; returns whether it set it. Call it
-  // before the application object is made.
+  // before the application object is made; every program that links the interface does so
+  // before main.
   static bool chooseMediaBackend();
 };

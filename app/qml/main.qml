@@ -177,8 +177,12 @@ Window {
         confirmPopup.open()
     }
 
+    // A program built without the self-update module has no update of its own on screen.
     function selfUpdateOwnsScreen() {
-        const status = Controller.softwareUpdateModule.status
+        const module = Controller.softwareUpdateModule
+        if (!module)
+            return false
+        const status = module.status
         return status === SoftwareUpdateEnum.ForceUpdate || status === SoftwareUpdateEnum.Downloading
             || status === SoftwareUpdateEnum.Installing
     }

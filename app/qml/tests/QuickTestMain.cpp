@@ -13,9 +13,6 @@
 
 class Setup : public QObject {
   Q_OBJECT
- public:
-  Setup() { CInterfaceResources::chooseMediaBackend(); }
-
  public slots:
   void applicationAvailable() { CInterfaceResources::addFonts(); }
 

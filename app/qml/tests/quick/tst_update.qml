@@ -132,4 +132,26 @@ WindowTestCase {
         tryCompare(window.confirmPopup, "opened", false)
         compare(spy.count, 1)
     }
+
+    function test_withoutSelfUpdateModule_data() {
+        return [ { tag: "applications page" }, { tag: "settings" } ]
+    }
+
+    function test_withoutSelfUpdateModule(data) {
+        const window = openWindow({})
+        const module = Controller.softwareUpdateModule
+        Controller.softwareUpdateModule = null
+        try {
+            if (data.tag === "settings") {
+                window.leftPanel.openSettings()
+                compare(shownPageId(window), "Settings")
+            } else {
+                Controller.applicationModule.eachAppsForceUpdateStatus = ApplicationInfoEnum.NeedForceUpdate
+                tryCompare(window.confirmPopup, "opened", true)
+                compare(String(window.confirmPopup.contentLoader.source), ResourcesPath.forceUpdateEachAppsOrbisPage)
+            }
+        } finally {
+            Controller.softwareUpdateModule = module
+        }
+    }
 }
