@@ -29,6 +29,13 @@ Rectangle {
         applicationList.resetPage(currentAppName)
     }
 
+    function showMonitors() {
+        const module = Controller.monitorModule
+        hasMonitor = module.monitorListModel.rowCount() > 0
+        if (hasMonitor)
+            currentMonitorName = module.getFirstValidMonitorModelName()
+    }
+
     function installAll() {
         return applicationList.installAllApp()
     }
@@ -37,13 +44,11 @@ Rectangle {
 
     Connections {
         target: Controller.monitorModule
-        function onMonitorSyncEnded() {
-            const module = Controller.monitorModule
-            root.hasMonitor = module.monitorListModel.count > 0
-            if (root.hasMonitor)
-                root.currentMonitorName = module.getFirstValidMonitorModelName()
-        }
+        function onMonitorSyncEnded() { root.showMonitors() }
     }
+
+    // The page is made when first shown; a scan that ended before has already listed monitors.
+    Component.onCompleted: showMonitors()
 
     Item {
         id: noMonitor

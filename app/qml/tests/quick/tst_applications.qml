@@ -69,6 +69,14 @@ WindowTestCase {
         compare(opened.page.currentMonitorName, "ZD2790")
     }
 
+    function test_pageMadeAfterTheScanShowsItsMonitors() {
+        const window = openWindow({ apps: [app("Alpha")], monitors: ["ZD2790"] })
+        const page = window.pageListView.pages["Recommend"]
+        compare(page.hasMonitor, true)
+        compare(page.currentMonitorName, "ZD2790")
+        compare(page.applicationList.cellAt(0).visible, true)
+    }
+
     function test_noMonitorHidesTheContent() {
         const opened = openRecommend([app("Alpha")], ["ZD2790"])
         compare(child(opened.page, "noMonitor").visible, false)
