@@ -56,18 +56,28 @@ function download(controller, target) {
                                             target.openConfirmPage)
 }
 
+// Opens a question on behalf of the target; `action` runs on confirmation.
+function ask(target, pageName, title, description, buttonText, action) {
+    const page = target.openConfirmPage(pageName)
+    if (!page)
+        return null
+    page.title = title
+    page.description = description
+    if (buttonText !== "")
+        page.buttonText = buttonText
+    whileTargeted(page, target, action)
+    return page
+}
+
 function install(controller, target) {
     const module = controller.applicationModule
     if (module.getIsApplicationSupportMonitorConnected(target.appIndex)) {
         module.downloadApplicationByIndex(target.appIndex)
         return
     }
-    const page = target.openConfirmPage("ConfirmPage")
-    if (!page)
-        return
-    page.title = target.appName
-    page.description = qsTranslate("ApplicationListItem", "You don’t have the monitor, do you want to install?")
-    whileTargeted(page, target, function() { module.downloadApplicationByIndex(target.appIndex) })
+    ask(target, "ConfirmPage", target.appName,
+        qsTranslate("ApplicationListItem", "You don’t have the monitor, do you want to install?"), "",
+        function() { module.downloadApplicationByIndex(target.appIndex) })
 }
 
 function forceUpdateText(status) {
@@ -84,40 +94,26 @@ function forceUpdateText(status) {
 
 function open(controller, target) {
     const module = controller.applicationModule
-    const status = module.getApplicationForceUpdateStatus(target.appIndex)
-    const text = forceUpdateText(status)
+    const text = forceUpdateText(module.getApplicationForceUpdateStatus(target.appIndex))
     if (text === "") {
         module.openApplicationByIndex(target.appIndex)
         return
     }
-    const page = target.openConfirmPage("ForceUpdatePage")
-    if (!page)
-        return
-    page.title = target.appName
-    page.description = text
-    whileTargeted(page, target, function() { download(controller, target) })
+    ask(target, "ForceUpdatePage", target.appName, text, "", function() { download(controller, target) })
 }
 
 function remove(controller, target) {
-    const page = target.openConfirmPage("ConfirmPage")
-    if (!page)
-        return
-    page.title = target.appName
-    page.description = qsTranslate("ApplicationListItem", "Are you sure you want to remove this App")
-    page.buttonText = qsTranslate("ApplicationListItem", "Yes")
-    whileTargeted(page, target, function() {
-        controller.applicationModule.uninstallApplicationByIndex(target.appIndex)
-    })
+    ask(target, "ConfirmPage", target.appName,
+        qsTranslate("ApplicationListItem", "Are you sure you want to remove this App"),
+        qsTranslate("ApplicationListItem", "Yes"),
+        function() { controller.applicationModule.uninstallApplicationByIndex(target.appIndex) })
 }
 
 function update(controller, target) {
-    const page = target.openConfirmPage("ConfirmPage")
-    if (!page)
-        return
-    page.title = qsTranslate("ApplicationListItem", "New version is available")
-    page.description = qsTranslate("ApplicationListItem", "There is a newer version of the \"%1\" available.Would you like to download and install the update?").arg(target.appName)
-    page.buttonText = qsTranslate("ApplicationListItem", "Update")
-    whileTargeted(page, target, function() { download(controller, target) })
+    ask(target, "ConfirmPage", qsTranslate("ApplicationListItem", "New version is available"),
+        qsTranslate("ApplicationListItem", "There is a newer version of the \"%1\" available.Would you like to download and install the update?").arg(target.appName),
+        qsTranslate("ApplicationListItem", "Update"),
+        function() { download(controller, target) })
 }
 
 function isVideoAddress(address) {
