@@ -45,7 +45,7 @@ void click(QQuickWindow* pWindow, QQuickItem* pItem) {
 
 class SmokeDriver : public QObject {
  public:
-  SmokeDriver() {
+  explicit SmokeDriver(QObject* pParent) : QObject(pParent) {
     connect(&mTimer, &QTimer::timeout, this, &SmokeDriver::step);
     mTimer.start(250);
   }
@@ -143,7 +143,7 @@ class SmokeDriver : public QObject {
 };
 
 void startSmokeDriver() {
-  new SmokeDriver();
+  new SmokeDriver(QCoreApplication::instance());
 }
 
 }  // namespace

@@ -33,8 +33,9 @@ class SmokeTest : public QObject {
     if (!kOpened)
       program.kill();
     const bool kEnded = waitForEnd(program, output, 30000);
+    const bool kClean = kEnded && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
     // The program's whole output, for the reader of a failure.
-    if (!kOpened || !kEnded)
+    if (!kOpened || !kClean)
       std::fprintf(stderr, "%s\n", qPrintable(output));
     QVERIFY(kEnded);
     QVERIFY(kOpened);
