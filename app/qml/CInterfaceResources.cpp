@@ -24,3 +24,10 @@ int CInterfaceResources::addFonts() {
   }
   return loaded;
 }
+
+bool CInterfaceResources::chooseMediaBackend() {
+  if (qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+    return false;
+  qputenv("QT_MEDIA_BACKEND", QByteArrayLiteral("ffmpeg"));
+  return true;
+}

@@ -28,7 +28,8 @@ Rectangle {
     }
 
     function openSettings() {
-        Controller.softwareUpdateModule.resetStatus()
+        if (Controller.softwareUpdateModule)
+            Controller.softwareUpdateModule.resetStatus()
         menu.clearSubMenuCheck()
         if (pageListView)
             pageListView.setPage("Settings")

@@ -5,7 +5,7 @@ import Controller
 Item {
     id: root
 
-    readonly property int status: Controller.softwareUpdateModule.status
+    readonly property int status: Controller.softwareUpdateModule ? Controller.softwareUpdateModule.status : 0
     readonly property bool busy: status === SoftwareUpdateEnum.Checking
                                  || status === SoftwareUpdateEnum.Downloading
                                  || status === SoftwareUpdateEnum.ForceUpdate

@@ -11,6 +11,9 @@ Rectangle {
     readonly property bool maximized: window !== null && window.visibility === Window.Maximized
     property bool userAuthenticated: false
     property string userAvatarUrl: ""
+    property alias avatarButton: avatarButton
+
+    signal avatarClicked()
 
     function toggleMaximized() {
         if (!window)
@@ -39,7 +42,18 @@ Rectangle {
         visible: false
     }
 
+    LmAavatarButton {
+        id: avatarButton
+        objectName: "avatarButton"
+        anchors.right: windowButtons.left
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        avatarUrl: root.userAuthenticated ? root.userAvatarUrl : ""
+        onClicked: root.avatarClicked()
+    }
+
     Row {
+        id: windowButtons
         anchors.top: parent.top
         anchors.right: parent.right
 

@@ -30,6 +30,9 @@ Window {
     property alias tutorialPage: tutorialPage
     property alias loadingPage: loadingPage
     property alias connectionLostPopup: connectionLostPopup
+    property alias accountPopup: accountPopup
+    property alias lmaWaitingPopup: lmaWaitingPopup
+    property alias lmaErrorPopup: lmaErrorPopup
 
     flags: Qt.FramelessWindowHint | Qt.Window | Qt.WindowFullscreenButtonHint | Qt.WindowMinimizeButtonHint
     color: "transparent"
@@ -50,7 +53,98 @@ Window {
     }
 
     function closeLmAPopups() {
-        // The account popup comes with the sign-in interface.
+        accountPopup.close()
+    }
+
+    // The account popup: the logged-in or logged-out card, right-aligned under the avatar.
+    function toggleAccountPopup() {
+        if (accountPopup.visible) {
+            accountPopup.close()
+            return
+        }
+        const button = topArea.avatarButton
+        const corner = button.mapToItem(accountPopup.parent, button.width, button.height)
+        accountPopup.x = corner.x - accountPopup.width
+        accountPopup.y = corner.y + 3
+        accountPopup.open()
+    }
+
+    function loadLoggedInCard(name, email, avatarUrl) {
+        accountLoader.setSource(ResourcesPath.lmaLoggedInUserCard,
+            { userName: name, userEmail: email, avatarUrl: avatarUrl, isLoggingOut: false })
+    }
+
+    function loadLoggedOutCard() {
+        accountLoader.setSource(ResourcesPath.lmaLoggedOutUserCard, {})
+    }
+
+    function handleSettingsClicked() {
+        accountPopup.close()
+        leftPanel.openSettings()
+    }
+
+    // The signed-in state follows a checked payload only.
+    function handleLoginClicked(user) {
+        const name = user && user.name ? String(user.name) : ""
+        const email = user && user.email ? String(user.email) : ""
+        if (name === "" && email === "") {
+            console.warn("[LmA] handleLoginClicked >> login payload is empty")
+            return
+        }
+        const avatarUrl = user.avatarUrl ? String(user.avatarUrl) : ""
+        topArea.userAuthenticated = true
+        topArea.userAvatarUrl = avatarUrl
+        accountLoader.source = ""
+        Qt.callLater(function() {
+            mainWindow.loadLoggedInCard(name, email, avatarUrl)
+            accountPopup.close()
+        })
+    }
+
+    function handleLogoutClicked() {
+        topArea.userAuthenticated = false
+        topArea.userAvatarUrl = ""
+        accountLoader.source = ""
+        Qt.callLater(function() {
+            mainWindow.loadLoggedOutCard()
+            accountPopup.open()
+        })
+    }
+
+    function handleLoginFlowActive(active) {
+        if (active) {
+            if (accountPopup.visible)
+                accountPopup.maskOpen = true
+            Qt.callLater(function() { lmaWaitingPopup.open() })
+        } else {
+            accountPopup.maskOpen = false
+            lmaWaitingPopup.close()
+        }
+    }
+
+    function handleLoginCancelled() {
+        lmaWaitingPopup.close()
+        oauth.cancelAuth()
+    }
+
+    property string lmaErrorMessage: ""
+    property var lmaErrorCode: 0
+
+    function lmaErrorDescription(message, code) {
+        if (code === 0)
+            return message
+        if (code === 302)
+            return qsTr("Login timed out or duplicated.\nPlease close extra tabs and try again. (Error Code: ") + "302" + ")"
+        const number = (typeof code === "number" && !isNaN(code)) ? String(code) : "Unknown"
+        return qsTr("Something went wrong. Please try clicking\r\n\"Log in\" again. (Error Code: ") + number + ")"
+    }
+
+    function handleLoginError(message, code) {
+        lmaErrorMessage = message
+        lmaErrorCode = code
+        if (accountPopup.visible)
+            accountPopup.maskOpen = true
+        lmaErrorPopup.open()
     }
 
     function handleApplicationDownloadFailed() {
@@ -83,8 +177,12 @@ Window {
         confirmPopup.open()
     }
 
+    // A program built without the self-update module has no update of its own on screen.
     function selfUpdateOwnsScreen() {
-        const status = Controller.softwareUpdateModule.status
+        const module = Controller.softwareUpdateModule
+        if (!module)
+            return false
+        const status = module.status
         return status === SoftwareUpdateEnum.ForceUpdate || status === SoftwareUpdateEnum.Downloading
             || status === SoftwareUpdateEnum.Installing
     }
@@ -274,6 +372,103 @@ Window {
                 id: loadingPage
                 objectName: "loadingPage"
             }
+
+            MouseArea {
+                objectName: "accountPressCatcher"
+                anchors.fill: parent
+                z: 1000
+                enabled: accountPopup.visible
+                onPressed: function(mouse) {
+                    const button = topArea.avatarButton
+                    const local = mapToItem(button, mouse.x, mouse.y)
+                    if (!button.contains(local))
+                        accountPopup.close()
+                    mouse.accepted = false
+                }
+            }
+
+            Popup {
+                id: accountPopup
+                objectName: "accountPopup"
+                property bool maskOpen: false
+                property alias loader: accountLoader
+                width: 320
+                height: topArea.userAuthenticated ? 170 : 122
+                padding: 0
+                modal: false
+                // A press outside closes it through the catcher below, which leaves the avatar
+                // button its own toggle.
+                closePolicy: Popup.CloseOnEscape
+                onClosed: maskOpen = false
+                background: Item {}
+                contentItem: Item {
+                    Loader {
+                        id: accountLoader
+                        objectName: "accountLoader"
+                        source: ResourcesPath.lmaLoggedOutUserCard
+                        onLoaded: {
+                            const card = item
+                            card.userLoginClicked.disconnect(mainWindow.handleLoginClicked)
+                            card.userLoginClicked.connect(mainWindow.handleLoginClicked)
+                            card.userLogoutClicked.disconnect(mainWindow.handleLogoutClicked)
+                            card.userLogoutClicked.connect(mainWindow.handleLogoutClicked)
+                            card.settingsClicked.disconnect(mainWindow.handleSettingsClicked)
+                            card.settingsClicked.connect(mainWindow.handleSettingsClicked)
+                            card.loginFlowActive = Qt.binding(function() { return oauth.oauthFlowActive })
+                        }
+                    }
+                    Connections {
+                        target: accountLoader.item
+                        ignoreUnknownSignals: true
+                        function onLoginFlowActiveChanged() {
+                            mainWindow.handleLoginFlowActive(accountLoader.item.loginFlowActive)
+                        }
+                    }
+                    // While a sign-in runs or its error shows, the cards take no input.
+                    Rectangle {
+                        objectName: "accountMask"
+                        anchors.fill: parent
+                        anchors.margins: 1
+                        radius: 8
+                        color: "#80000000"
+                        visible: accountPopup.maskOpen
+                        MouseArea {
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            acceptedButtons: Qt.AllButtons
+                            onWheel: function(wheel) { wheel.accepted = true }
+                        }
+                    }
+                }
+            }
+
+            PopupPage {
+                id: lmaWaitingPopup
+                objectName: "lmaWaitingPopup"
+                // "Cancel" is connected on every load, so it survives a language change.
+                Connections {
+                    target: lmaWaitingPopup.contentLoader
+                    function onLoaded() {
+                        lmaWaitingPopup.contentLoader.item.cancelClicked.connect(mainWindow.handleLoginCancelled)
+                    }
+                }
+                Component.onCompleted: contentLoader.source = ResourcesPath.lmaLoggingWaitingDiagPopup
+            }
+
+            PopupPage {
+                id: lmaErrorPopup
+                objectName: "lmaErrorPopup"
+                onClosed: accountPopup.maskOpen = false
+                Connections {
+                    target: lmaErrorPopup.contentLoader
+                    function onLoaded() {
+                        lmaErrorPopup.contentLoader.item.description = Qt.binding(function() {
+                            return mainWindow.lmaErrorDescription(mainWindow.lmaErrorMessage, mainWindow.lmaErrorCode)
+                        })
+                    }
+                }
+                Component.onCompleted: contentLoader.source = ResourcesPath.lmaErrorDiagPopup
+            }
         }
     }
 
@@ -307,6 +502,34 @@ Window {
     Connections {
         target: Controller.monitorModule
         function onDisplayChanged() { mainWindow.checkScreenAvaliableSize() }
+    }
+
+    Connections {
+        target: topArea
+        function onAvatarClicked() { mainWindow.toggleAccountPopup() }
+    }
+
+    Connections {
+        target: typeof oauth !== "undefined" ? oauth : null
+        ignoreUnknownSignals: true
+        function onBootstrapUserInfoReady(name, email, picture) {
+            const signedIn = name !== "" && email !== ""
+            topArea.userAuthenticated = signedIn
+            topArea.userAvatarUrl = picture
+            lmaWaitingPopup.close()
+            Qt.callLater(function() {
+                if (signedIn) {
+                    mainWindow.loadLoggedInCard(name, email, picture)
+                } else {
+                    topArea.userAuthenticated = false
+                    mainWindow.loadLoggedOutCard()
+                }
+            })
+        }
+        function onErrorOccured(message, code) { mainWindow.handleLoginError(message, code) }
+        function onTokensReady() { lmaWaitingPopup.close() }
+        function onUserInfoReady() { lmaWaitingPopup.close() }
+        function onAuthCancelled() { lmaWaitingPopup.close() }
     }
 
     Connections {

@@ -155,6 +155,32 @@ class InterfaceResourcesTest : public QObject {
 
   void addFontsCountsEveryFace() { QCOMPARE(CInterfaceResources::addFonts(), 3); }
 
+  void mediaBackend_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("unset") << QByteArray() << true << QByteArray("ffmpeg");
+    QTest::newRow("chosen by the user") << QByteArray("gstreamer") << false << QByteArray("gstreamer");
+  }
+
+  void mediaBackend() {
+    QFETCH(QByteArray, before);
+    QFETCH(bool, set);
+    QFETCH(QByteArray, after);
+    const QByteArray kSaved = qgetenv("QT_MEDIA_BACKEND");
+    const bool kWasSet = qEnvironmentVariableIsSet("QT_MEDIA_BACKEND");
+    if (before.isNull())
+      qunsetenv("QT_MEDIA_BACKEND");
+    else
+      qputenv("QT_MEDIA_BACKEND", before);
+    QCOMPARE(CInterfaceResources::chooseMediaBackend(), set);
+    QCOMPARE(qgetenv("QT_MEDIA_BACKEND"), after);
+    if (kWasSet)
+      qputenv("QT_MEDIA_BACKEND", kSaved);
+    else
+      qunsetenv("QT_MEDIA_BACKEND");
+  }
+
   void everyNamedImageLoads() {
     static const QRegularExpression kImage(QStringLiteral("images \\+ \"([^\"]+)\""));
     const QString kPaths = readResource(QStringLiteral(":/Resources/ResourcesPath.qml"));

@@ -9,6 +9,7 @@
 #include "CInterfaceResources.h"
 #include "FakeOAuth.h"
 #include "LanguageManager.h"
+#include "OpenedUrls.h"
 
 class Setup : public QObject {
   Q_OBJECT
@@ -23,6 +24,9 @@ class Setup : public QObject {
     mLanguage->changeLanguage(QStringLiteral("en_US"));
     pEngine->rootContext()->setContextProperty(QStringLiteral("languageManager"), mLanguage.get());
     pEngine->rootContext()->setContextProperty(QStringLiteral("oauth"), &mOAuth);
+    pEngine->rootContext()->setContextProperty(QStringLiteral("openedUrls"), &mOpenedUrls);
+    pEngine->rootContext()->setContextProperty(
+        QStringLiteral("testClip"), QUrl::fromLocalFile(QStringLiteral(ORBIS_TEST_CLIP)).toString());
     pEngine->rootContext()->setContextProperty(
         QStringLiteral("screenshotFolder"),
         qEnvironmentVariable("ORBIS_SCREENSHOT_DIR", QDir::currentPath()));
@@ -33,6 +37,7 @@ class Setup : public QObject {
  private:
   std::unique_ptr<LanguageManager> mLanguage;
   FakeOAuth mOAuth;
+  OpenedUrls mOpenedUrls;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(qml_tests, Setup)

@@ -19,9 +19,13 @@ TestCase {
             for (let i = 0; i < opts.monitors.length; ++i)
                 Controller.monitorModule.monitorListModel.append(monitor(opts.monitors[i], i))
         }
+        if (opts.apps)
+            addApps(opts.apps)
         if (languageManager.currentLanguageCode !== (opts.language || "en_US"))
             languageManager.changeLanguage(opts.language || "en_US")
         Controller.calls = []
+        openedUrls.clear()
+        oauth.reset()
         const component = Qt.createComponent("qrc:/Resources/main.qml")
         compare(component.status, Component.Ready, component.errorString())
         const window = createTemporaryObject(component, null,
@@ -29,6 +33,22 @@ TestCase {
         verify(window !== null)
         waitForRendering(window.contentItem)
         return window
+    }
+
+    // One catalogue row with every role the cards read; `fields` overrides the defaults.
+    function app(name, fields) {
+        const row = { displayName: name, latestVersion: "1.2.0", iconPath: "", itemStatus: 0, status: 0,
+                      type: 3, isSupportAllMonitors: false, descriptions: ({}), description: "",
+                      downloadProgress: 0, appSource: "Server", link: "", supportedMonitors: "ZD2790",
+                      monitorConnected: true, forceUpdateStatus: 0 }
+        for (const key in fields || {})
+            row[key] = fields[key]
+        return row
+    }
+
+    function addApps(rows) {
+        for (let i = 0; i < rows.length; ++i)
+            Controller.applicationModule.applicationListModel.append(rows[i])
     }
 
     function monitor(name, index) {

@@ -100,13 +100,16 @@ WindowTestCase {
         const window = openWindow({})
         if (data.page === "Recommend")
             mouseClick(child(window.leftPanel, "menuRow_Explore"))
+        const target = window.pageListView.pages[data.page]
+        target.flickable.contentY = 120
         const row = child(window.leftPanel, data.row)
         mouseClick(row)
         compare(shownPageId(window), data.page)
         compare(row.checked, true)
         compare(window.leftPanel.menu.checkedPageId(), data.page)
         const page = window.pageListView.currentItem.item
-        compare(page.resetCount, 1)
+        // The page was reset: back at the top.
+        compare(page.flickable.contentY, 0)
         if (data.mask !== undefined)
             compare(page.targetItem, data.mask)
     }
@@ -149,19 +152,20 @@ WindowTestCase {
 
     function test_networkReconnected_data() {
         return [
-            { tag: "recommend shown", page: "Recommend", recommendResets: 1, applicationsResets: 0 },
-            { tag: "applications shown", page: "Applications", recommendResets: 0, applicationsResets: 1 },
-            { tag: "explore shown", page: "Explore", recommendResets: 0, applicationsResets: 0 },
-            { tag: "settings shown", page: "Settings", recommendResets: 0, applicationsResets: 0 }
+            { tag: "recommend shown", page: "Recommend", asked: 1 },
+            { tag: "applications shown", page: "Applications", asked: 1 },
+            { tag: "explore shown", page: "Explore", asked: 0 },
+            { tag: "settings shown", page: "Settings", asked: 0 }
         ]
     }
 
     function test_networkReconnected(data) {
-        const window = openWindow({})
+        // Only the shown page's grids that filter by monitor ask the support again, once per card.
+        const window = openWindow({ apps: [app("Alpha")], monitors: ["ZD2790"] })
         window.pageListView.setPage(data.page)
+        Controller.calls = []
         Controller.networkReconnected()
-        compare(window.pageListView.pages["Recommend"].applicationListResetCount, data.recommendResets)
-        compare(window.pageListView.pages["Applications"].applicationListResetCount, data.applicationsResets)
+        compare(Controller.callsNamed("getApplicationSupportMonitorStatusByIndex").length, data.asked)
     }
 
     function test_pagesGetTheSharedPopups() {
