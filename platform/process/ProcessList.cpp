@@ -1,19 +1,34 @@
 #include "process/ProcessList.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <cerrno>
 #include <limits.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace platform {
 
 namespace {
 
+// A process can end between the open and the read of one of its files, and the read then
+// fails with ESRCH; a stream would throw, so plain reads give what was read, or nothing.
 std::string ReadSmallFile(const std::string& kPath) {
-  std::ifstream in(kPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text;
+  const int kFd = ::open(kPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (kFd < 0) return text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t kCount = ::read(kFd, buffer, sizeof buffer);
+    if (kCount > 0) {
+      text.append(buffer, static_cast<size_t>(kCount));
+    } else if (kCount == 0 || errno != EINTR) {
+      if (kCount < 0) text.clear();
+      break;
+    }
+  }
+  ::close(kFd);
+  return text;
 }
 
 std::string BaseName(const std::string& kPath) {
