@@ -1,8 +1,8 @@
 #pragma once
 
 // Procedures both services serve alike over their display managers: 2 (refresh the list)
-// and 3 (the cached list as three arrays, then one log line per display), and the copies
-// of a caller's VCP job in and out of procedure 5. A manager offers Mutex(), UpdateList()
+// and 3 (the cached list as three arrays, then one log line per display), and procedure 5
+// with the copies of a caller's VCP job in and out. A manager offers Mutex(), UpdateList()
 // and GetDisplayEDID(); a display record offers edid, modelName and serialNumber.
 
 #include <mutex>
@@ -78,6 +78,37 @@ inline void ReturnJob(const IpcVcpJob& kJob, IpcVcpJob& caller) {
   caller = kJob;
   caller.reserved = kReserved;
   caller.padding = kPadding;
+}
+
+// Procedure 5 after its display arguments: the caller's optional job record, the job run by
+// run(job) under the manager's lock, and every field sent back whatever the result.
+template <typename Manager, typename Display, typename Run>
+int ServeProcessVCP(Manager& manager, std::int32_t id, const Display& kDisplay, platform::WireReader& request,
+                    platform::WireWriter& response, Run run) {
+  const bool kHasJob = request.ReadPresence();
+  IpcVcpJob caller;
+  if (kHasJob) request.ReadRecord(&caller);
+  if (!request.Finish()) return platform::RpcStatus::kBadStubData;
+  Logger::Write("[IpcProcessVCP]", "id =", id, ", model name =", kDisplay.modelName, ", sn =",
+                kDisplay.serialNumber);
+  if (!kHasJob) {
+    // Nothing to do and nowhere to put a value.
+    Logger::Write("[IpcProcessVCP]", "no job record");
+    response.WriteI32(ServiceResult::kSystemCallFailed);
+    response.WritePresence(false);
+    return platform::RpcStatus::kOk;
+  }
+  IpcVcpJob job = JobFromCaller(caller);
+  int result;
+  {
+    std::lock_guard<std::mutex> lock(manager.Mutex());
+    result = run(job);
+  }
+  ReturnJob(job, caller);
+  response.WriteI32(result);
+  response.WritePresence(true);
+  response.WriteRecord(caller);
+  return platform::RpcStatus::kOk;
 }
 
 }  // namespace services

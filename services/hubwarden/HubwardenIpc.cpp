@@ -104,30 +104,8 @@ int HubwardenIpc::IpcGetCapabilityString(Context&, Reader& request, Writer& resp
 
 int HubwardenIpc::IpcProcessVCP(Context&, Reader& request, Writer& response) {
   const DisplayArguments kArguments = ReadDisplay(request);
-  const bool kHasJob = request.ReadPresence();
-  IpcVcpJob wire;
-  if (kHasJob) request.ReadRecord(&wire);
-  if (!request.Finish()) return RpcStatus::kBadStubData;
-  Logger::Write("[IpcProcessVCP]", "id =", kArguments.id, ", model name =", kArguments.key.modelName,
-                ", sn =", kArguments.key.serialNumber);
-  if (!kHasJob) {
-    // Nothing to do and nowhere to put a value.
-    Logger::Write("[IpcProcessVCP]", "no job record");
-    response.WriteI32(ServiceResult::kSystemCallFailed);
-    response.WritePresence(false);
-    return RpcStatus::kOk;
-  }
-  IpcVcpJob job = services::JobFromCaller(wire);
-  int result;
-  {
-    std::lock_guard<std::mutex> lock(Manager().Mutex());
-    result = Manager().ProcessVCP(kArguments.key, job);
-  }
-  services::ReturnJob(job, wire);
-  response.WriteI32(result);
-  response.WritePresence(true);
-  response.WriteRecord(wire);
-  return RpcStatus::kOk;
+  return services::ServeProcessVCP(Manager(), kArguments.id, kArguments.key, request, response,
+                                   [&](IpcVcpJob& job) { return Manager().ProcessVCP(kArguments.key, job); });
 }
 
 int HubwardenIpc::VersionProcedure(const char* kName, Reader& request, Writer& response, bool scaler) {

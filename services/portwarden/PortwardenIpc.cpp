@@ -83,30 +83,8 @@ int PortwardenIpc::IpcGetCapabilityString(RpcCallContext&, WireReader& request, 
 
 int PortwardenIpc::IpcProcessVCP(RpcCallContext&, WireReader& request, WireWriter& response) {
   const DisplayArguments kArguments = ReadDisplay(request);
-  const bool kHasJob = request.ReadPresence();
-  IpcVcpJob caller;
-  if (kHasJob) request.ReadRecord(&caller);
-  if (!request.Finish()) return RpcStatus::kBadStubData;
-  Logger::Write("[IpcProcessVCP]", "id =", kArguments.id, ", model name =",
-                kArguments.display.modelName, ", sn =", kArguments.display.serialNumber);
-  if (!kHasJob) {
-    // Nothing to do and nowhere to put a value.
-    Logger::Write("[IpcProcessVCP]", "no job record");
-    response.WriteI32(ServiceResult::kSystemCallFailed);
-    response.WritePresence(false);
-    return RpcStatus::kOk;
-  }
-  IpcVcpJob job = services::JobFromCaller(caller);
-  int result;
-  {
-    std::lock_guard<std::mutex> lock(Port().Mutex());
-    result = Port().ProcessVCP(job, kArguments.display);
-  }
-  services::ReturnJob(job, caller);
-  response.WriteI32(result);
-  response.WritePresence(true);
-  response.WriteRecord(caller);
-  return RpcStatus::kOk;
+  return services::ServeProcessVCP(Port(), kArguments.id, kArguments.display, request, response,
+                                   [&](IpcVcpJob& job) { return Port().ProcessVCP(job, kArguments.display); });
 }
 
 int PortwardenIpc::IpcGetMonitorRotationByOSApi(RpcCallContext&, WireReader& request,

@@ -15,15 +15,7 @@ constexpr size_t kBank = 65536;
 // into the flash of the scaler behind that hub, with progress.
 class FirmwareChainTest : public ::testing::Test {
  protected:
-  static ChipgateHarness::Layout Layout() {
-    ChipgateHarness::Layout layout;
-    layout.bootferry = "libBootferry.so";
-    layout.engine = "libFlashwright.so";
-    layout.plugIns = true;
-    return layout;
-  }
-
-  FirmwareChainTest() : mHarness(Layout()) {
+  FirmwareChainTest() : mHarness(ChipgateHarness::Layout::WholeChain()) {
     mHarness.Folder().Write("s1.bin", std::string(3 * kBank, 'o'));
     const auto& api = mHarness.Api();
     HubDevInfo* list = nullptr;

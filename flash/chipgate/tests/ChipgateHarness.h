@@ -49,6 +49,15 @@ class ChipgateHarness {
     std::string engine;
     // The engine's plug-ins (signature library, ISP plug-in, USB2-hub plug-in) beside it.
     bool plugIns = false;
+
+    // The real chain: Bootferry, the engine and its plug-ins.
+    static Layout WholeChain() {
+      Layout layout;
+      layout.bootferry = "libBootferry.so";
+      layout.engine = "libFlashwright.so";
+      layout.plugIns = true;
+      return layout;
+    }
   };
 
   // The desk: hub1 (instance 1, 2109:2817, level 1, port 3) with a monitor and scaler s1

@@ -16,15 +16,7 @@ constexpr size_t kBank = 65536;
 // device through Nodewire and carries the write into the flash of the scaler behind it.
 class LinkpostChainTest : public ::testing::Test {
  protected:
-  static ChipgateHarness::Layout Layout() {
-    ChipgateHarness::Layout layout;
-    layout.bootferry = "libBootferry.so";
-    layout.engine = "libFlashwright.so";
-    layout.plugIns = true;
-    return layout;
-  }
-
-  LinkpostChainTest() : mHarness(Layout(), HidlaneHarness::DefaultDesk()) {
+  LinkpostChainTest() : mHarness(ChipgateHarness::Layout::WholeChain(), HidlaneHarness::DefaultDesk()) {
     mHarness.Folder().Copy("PlugIn/libLinkpost.so");
     mHarness.Folder().Copy(HidlaneHarness::kNodewire);
     mHarness.Folder().Write("s1.bin", std::string(2 * kBank, 'o'));
