@@ -130,16 +130,19 @@ int orbiscopeMain(int argc, char** argv) {
   COAuthController& signIn = COAuthController::instance();
   engine->rootContext()->setContextProperty(QStringLiteral("oauth"), &signIn);
   connectSignInCancel(&*application, &signIn);
-  const CAnalyticsSettings kAnalytics = CAnalyticsSettings::fromEnvironment();
-  engine->rootContext()->setContextProperty(
-      QStringLiteral("ga4"), CGA4Tracker::instance(kApplicationName, kAnalytics.measurementId,
-                                                   kAnalytics.apiSecret, kStartEventName));
 
   auto guard = std::make_shared<CAppRunningHandler>();
   if (guard->isApplicationRunning()) {
     qInfo() << "[ main ]" << "Application is already running, raise application window";
     guard->sendRaiseRequest();
   } else {
+    // The tracker starts its location lookup at once: an instance that only raises the
+    // first one has no use for it and would leave the request behind when it ends.
+    const CAnalyticsSettings kAnalytics = CAnalyticsSettings::fromEnvironment();
+    engine->rootContext()->setContextProperty(
+        QStringLiteral("ga4"), CGA4Tracker::instance(kApplicationName, kAnalytics.measurementId,
+                                                     kAnalytics.apiSecret, kStartEventName));
+
     QQmlApplicationEngine* pEngine = &*engine;
     QObject::connect(guard.get(), &CAppRunningHandler::receiveRaiseMainWindowRequest,
                      [pEngine] { raiseMainWindow(pEngine); });
