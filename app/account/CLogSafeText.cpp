@@ -33,7 +33,8 @@ QString CLogSafeText::escape(const QString& kText) {
                kCategory == QChar::Other_Format) {
       piece = hexEscape(kCode, 4, 'u');
     } else {
-      piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(&kCode), 1);
+      const char32_t kChar = kCode;
+      piece = QString::fromUcs4(&kChar, 1);
     }
     if (!appendWithin(out, piece)) break;
   }
