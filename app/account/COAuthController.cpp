@@ -18,6 +18,7 @@
 #include <QUrlQuery>
 
 #include "CDesktopBrowserLauncher.h"
+#include "CLogSafeText.h"
 
 #include "OAuthEndpointSet.h"
 
@@ -544,7 +545,7 @@ void COAuthController::handleRequest(QTcpSocket* pSocket, const QByteArray& kHea
 
   // Anything but the callback is a stray request: answered, and the attempt goes on.
   if (kMethod != "GET") {
-    qDebug().noquote() << "[LmA] Unsupported HTTP method:" << QString::fromLatin1(kMethod.left(32));
+    qDebug().noquote() << "[LmA] Unsupported HTTP method:" << CLogSafeText::escape(kMethod);
     writeHttpResponse(pSocket, 405, "Method Not Allowed", loadHtmlFromResource(kFailurePage));
     return;
   }
@@ -552,7 +553,8 @@ void COAuthController::handleRequest(QTcpSocket* pSocket, const QByteArray& kHea
   const QString kReceived = normalizeRedirectPath(kUrl.path(QUrl::FullyDecoded));
   const QString kExpected = normalizeRedirectPath(mCallbackPath);
   if (kExpected.isEmpty() || kReceived != kExpected) {
-    qDebug().noquote() << "[LmA] Redirect path mismatch expected=" << kExpected << "got=" << kReceived;
+    qDebug().noquote() << "[LmA] Redirect path mismatch expected=" << kExpected
+                       << "got=" << CLogSafeText::escape(kReceived);
     writeHttpResponse(pSocket, 404, "Not Found", loadHtmlFromResource(kFailurePage));
     return;
   }
@@ -571,11 +573,14 @@ void COAuthController::handleCallback(QTcpSocket* pSocket, const QUrl& kTarget) 
     writeHttpResponse(pSocket, 400, "Bad Request", loadHtmlFromResource(kFailure));
     return;
   }
+  // Any local program or web page can send this; only the held state proves the request
+  // came back from the account service. A forged one is refused and leaves the attempt, its
+  // listeners, state and verifier as they are, so the real redirect still completes it.
   // The values are compared, never written to the log.
   if (kState != mState) {
-    qDebug().noquote() << "[LmA] handleSocket >> state mismatch" << (kState.isEmpty() ? "(no state returned)" : "");
-    failCallback(pSocket, 400, "Bad Request",
-                 QStringLiteral("Authorization response state mismatch. Possible CSRF attack."), kFailure);
+    qDebug().noquote() << "[LmA] handleSocket >> state mismatch, callback refused"
+                       << (kState.isEmpty() ? "(no state returned)" : "");
+    writeHttpResponse(pSocket, 400, "Bad Request", loadHtmlFromResource(kFailure));
     return;
   }
   if (kIss.isEmpty()) {
@@ -584,7 +589,8 @@ void COAuthController::handleCallback(QTcpSocket* pSocket, const QUrl& kTarget) 
     return;
   }
   if (kIss != mIssuer) {
-    qDebug().noquote() << "[LmA] handleSocket >> issuer mismatch expected=" << mIssuer << "got=" << kIss.left(200);
+    qDebug().noquote() << "[LmA] handleSocket >> issuer mismatch expected=" << mIssuer
+                       << "got=" << CLogSafeText::escape(kIss);
     failCallback(pSocket, 400, "Bad Request",
                  QStringLiteral("Invalid callback: unexpected iss (Identity Provider Issuer)."), kFailure);
     return;

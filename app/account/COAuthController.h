@@ -6,7 +6,9 @@
 //
 // One attempt owns one verifier and one state. The attempt ends when its callback has been
 // answered, when it fails, is cancelled or times out, or at logout; its listeners close
-// then, and its state with them, so no later request can start an exchange.
+// then, and its state with them, so no later request can start an exchange. A request to
+// the listener that does not carry the attempt's state, or that is not the callback at all,
+// is answered and changes nothing: anyone on this machine can send one.
 
 #include <QByteArray>
 #include <QHash>

@@ -10,34 +10,55 @@ const char* const kDefaultProdHost = "https://account.lumora.example";
 const char* const kDefaultStageHost = "https://account-stage.lumora.example";
 const char* const kDefaultRelayHost = "https://signin.lumora.example";
 
+// The variable's value when it passes kAcceptable, else kDefault (logged when it was set).
+QString valueFromEnvironment(const char* kVariable, const QString& kValue, const QString& kDefault,
+                             bool (*kAcceptable)(const QString&), const char* kRule) {
+  if (kValue.isEmpty()) return kDefault;
+  if (!kAcceptable(kValue)) {
+    qWarning().noquote() << "[LmA] OAuthEndpointSet >> ignored" << kVariable << "=" << kValue << kRule;
+    return kDefault;
+  }
+  return kValue;
+}
+
 // The origin without a trailing "/", or kDefault when the variable is unset or unusable.
 QString originFromEnvironment(const char* kVariable, const QString& kDefault) {
   QString value = qEnvironmentVariable(kVariable).trimmed();
   if (value.endsWith(QLatin1Char('/'))) value.chop(1);
-  if (value.isEmpty()) return kDefault;
-  if (!OAuthEndpointSet::isAcceptableOrigin(value)) {
-    qWarning().noquote() << "[LmA] OAuthEndpointSet >> ignored" << kVariable << "=" << value
-                         << "(needs https, or http on a loopback host)";
-    return kDefault;
+  return valueFromEnvironment(kVariable, value, kDefault, &OAuthEndpointSet::isAcceptableOrigin,
+                              "(needs https, or http on a loopback host)");
+}
+
+// The issuer as given (a trailing "/" belongs to it), or kDefault.
+QString issuerFromEnvironment(const char* kVariable, const QString& kDefault) {
+  return valueFromEnvironment(kVariable, qEnvironmentVariable(kVariable).trimmed(), kDefault,
+                              &OAuthEndpointSet::isAcceptableIssuer,
+                              "(needs https, or http on a loopback host, and no query or fragment)");
+}
+
+// https anywhere; plain http only where no one but this machine can listen in.
+bool isSecureLocation(const QUrl& kUrl) {
+  if (!kUrl.isValid() || kUrl.host().isEmpty() || !kUrl.userInfo().isEmpty() || kUrl.hasQuery() ||
+      kUrl.hasFragment()) {
+    return false;
   }
-  return value;
+  const QString kScheme = kUrl.scheme().toLower();
+  if (kScheme == QLatin1String("https")) return true;
+  if (kScheme != QLatin1String("http")) return false;
+  if (kUrl.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+  const QHostAddress kAddress(kUrl.host());
+  return !kAddress.isNull() && kAddress.isLoopback();
 }
 
 }  // namespace
 
 bool OAuthEndpointSet::isAcceptableOrigin(const QString& kOrigin) {
   const QUrl kUrl(kOrigin, QUrl::StrictMode);
-  if (!kUrl.isValid() || kUrl.host().isEmpty() || !kUrl.userInfo().isEmpty() ||
-      kUrl.hasQuery() || kUrl.hasFragment() || !(kUrl.path().isEmpty() || kUrl.path() == "/")) {
-    return false;
-  }
-  const QString kScheme = kUrl.scheme().toLower();
-  if (kScheme == QLatin1String("https")) return true;
-  if (kScheme != QLatin1String("http")) return false;
-  // Plain http only where no one but this machine can listen in.
-  if (kUrl.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-  const QHostAddress kAddress(kUrl.host());
-  return !kAddress.isNull() && kAddress.isLoopback();
+  return isSecureLocation(kUrl) && (kUrl.path().isEmpty() || kUrl.path() == QLatin1String("/"));
+}
+
+bool OAuthEndpointSet::isAcceptableIssuer(const QString& kIssuer) {
+  return isSecureLocation(QUrl(kIssuer, QUrl::StrictMode));
 }
 
 OAuthEndpointSet OAuthEndpointSet::forMode(int mode) {
@@ -46,7 +67,7 @@ OAuthEndpointSet OAuthEndpointSet::forMode(int mode) {
       ? originFromEnvironment("ORBIS_ACCOUNT_HOST_STAGE", QString::fromLatin1(kDefaultStageHost))
       : originFromEnvironment("ORBIS_ACCOUNT_HOST_PROD", QString::fromLatin1(kDefaultProdHost));
   const QString kIssuer =
-      originFromEnvironment(kStage ? "ORBIS_ACCOUNT_ISSUER_STAGE" : "ORBIS_ACCOUNT_ISSUER_PROD", kHost);
+      issuerFromEnvironment(kStage ? "ORBIS_ACCOUNT_ISSUER_STAGE" : "ORBIS_ACCOUNT_ISSUER_PROD", kHost);
   const QString kRelay = originFromEnvironment(
       kStage ? "ORBIS_RELAY_HOST_STAGE" : "ORBIS_RELAY_HOST_PROD", QString::fromLatin1(kDefaultRelayHost));
 

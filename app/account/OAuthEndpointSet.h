@@ -8,8 +8,10 @@
 //   ORBIS_ACCOUNT_ISSUER_PROD, ORBIS_ACCOUNT_ISSUER_STAGE expected issuer ("iss"); default:
 //                                                         the account service origin
 //   ORBIS_RELAY_HOST_PROD, ORBIS_RELAY_HOST_STAGE         relay page origin
-// A host must be an https origin; plain http is taken only for a loopback host. A value
-// that is not acceptable is logged and the default kept.
+// A host must be an https origin; plain http is taken only for a loopback host. An issuer
+// follows the same rule but may carry a path; it is kept exactly as given, because "iss"
+// is compared with it character for character. A value that is not acceptable is logged
+// and the default kept.
 
 #include <QString>
 
@@ -28,4 +30,7 @@ struct OAuthEndpointSet {
   // True for an https origin, or an http origin on a loopback host; nothing but scheme,
   // host and port (no user, path, query or fragment).
   static bool isAcceptableOrigin(const QString& kOrigin);
+  // True for an https URL, or an http URL on a loopback host, with an optional path and no
+  // user, query or fragment.
+  static bool isAcceptableIssuer(const QString& kIssuer);
 };

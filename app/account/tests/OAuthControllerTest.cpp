@@ -25,7 +25,8 @@ using testsupport::LoopbackHttpServer;
 namespace {
 
 const QString kCallback = QStringLiteral("/auth/callback");
-const QString kIssuerOverride = QStringLiteral("http://127.0.0.1:9");
+// An issuer with a path, as providers that serve several tenants have.
+const QString kIssuerOverride = QStringLiteral("http://127.0.0.1:9/auth/v1/oidc");
 
 QString callbackTarget(const QString& kPath, const QString& kCode, const QString& kIss, const QString& kState) {
   QUrlQuery query;
@@ -136,6 +137,53 @@ class OAuthControllerTest : public QObject {
     QFETCH(QString, origin);
     QFETCH(bool, acceptable);
     QCOMPARE(OAuthEndpointSet::isAcceptableOrigin(origin), acceptable);
+  }
+
+  void acceptableIssuer_data() {
+    QTest::addColumn<QString>("issuer");
+    QTest::addColumn<bool>("acceptable");
+    QTest::newRow("https origin") << "https://account.example.com" << true;
+    QTest::newRow("https with path") << "https://account.example.com/auth/v1/oidc" << true;
+    QTest::newRow("trailing slash") << "https://account.example.com/tenant/" << true;
+    QTest::newRow("http loopback with path") << "http://127.0.0.1:4400/auth/v1/oidc" << true;
+    QTest::newRow("http loopback v6 with path") << "http://[::1]:4400/auth" << true;
+    QTest::newRow("http remote with path") << "http://account.example.com/auth/v1/oidc" << false;
+    QTest::newRow("with query") << "https://account.example.com/auth?tenant=1" << false;
+    QTest::newRow("empty query") << "https://account.example.com/auth?" << false;
+    QTest::newRow("with fragment") << "https://account.example.com/auth#x" << false;
+    QTest::newRow("with user") << "https://u@account.example.com/auth" << false;
+    QTest::newRow("blank in path") << "https://account.example.com/a b" << false;
+    QTest::newRow("no host") << "https:///auth" << false;
+    QTest::newRow("other scheme") << "ftp://127.0.0.1/auth" << false;
+  }
+  void acceptableIssuer() {
+    QFETCH(QString, issuer);
+    QFETCH(bool, acceptable);
+    QCOMPARE(OAuthEndpointSet::isAcceptableIssuer(issuer), acceptable);
+  }
+
+  // The issuer is taken exactly as configured; one that is refused leaves the default, the
+  // account service's origin.
+  void issuerFromEnvironment_data() {
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("issuer");  // empty: the account service origin
+    QTest::newRow("path") << "http://127.0.0.1:4400/auth/v1/oidc" << "http://127.0.0.1:4400/auth/v1/oidc";
+    QTest::newRow("trailing slash kept") << "https://id.example/tenant/" << "https://id.example/tenant/";
+    QTest::newRow("origin") << "https://id.example" << "https://id.example";
+    QTest::newRow("query refused") << "https://id.example/auth?x=1" << "";
+    QTest::newRow("http remote refused") << "http://id.example/auth" << "";
+  }
+  void issuerFromEnvironment() {
+    QFETCH(QString, configured);
+    QFETCH(QString, issuer);
+    qputenv("ORBIS_ACCOUNT_ISSUER_PROD", configured.toUtf8());
+    qputenv("ORBIS_ACCOUNT_HOST_PROD", "https://account.example.com");
+    LogCapture log;
+    const OAuthEndpointSet kSet = OAuthEndpointSet::forMode(0);
+    qunsetenv("ORBIS_ACCOUNT_ISSUER_PROD");
+    qunsetenv("ORBIS_ACCOUNT_HOST_PROD");
+    QCOMPARE(kSet.issuer, issuer.isEmpty() ? QString("https://account.example.com") : issuer);
+    QCOMPARE(log.contains("ignored ORBIS_ACCOUNT_ISSUER_PROD"), issuer.isEmpty());
   }
 
   void unacceptableHostKeepsDefault() {
@@ -411,9 +459,39 @@ class OAuthControllerTest : public QObject {
     QVERIFY(heldState() != kFirst);
     QSignalSpy errors(mpController.get(), &COAuthController::errorOccured);
     QCOMPARE(sendGet(callbackTarget(kCallback, "c", kIssuerOverride, kFirst)).status, 400);
-    QCOMPARE(errors.count(), 1);
-    QCOMPARE(errors[0][0].toString(), QString("Authorization response state mismatch. Possible CSRF attack."));
+    QCOMPARE(errors.count(), 0);
+    QVERIFY(mpController->oauthFlowActive());
     QCOMPARE(mpServer->TotalRequests(), 0u);
+  }
+
+  // Requests without the attempt's state, as any local program or web page can send them,
+  // are refused and change nothing: the browser's real redirect that follows completes the
+  // sign-in with the attempt's own verifier, exchanged once.
+  void forgedCallbacksChangeNothing() {
+    mpServer->Set("/auth/v1/oidc/token", HttpReply::Json(R"({"access_token":"a"})"));
+    mpController->setOauthTimeoutMs(60000);
+    startAttempt();
+    const QString kChallenge = mpBrowser->lastQueryItem("code_challenge");
+    QSignalSpy errors(mpController.get(), &COAuthController::errorOccured);
+    QSignalSpy state(mpController.get(), &COAuthController::authStateChanged);
+    QSignalSpy cancelled(mpController.get(), &COAuthController::authCancelled);
+    QSignalSpy tokens(mpController.get(), &COAuthController::tokensReady);
+    for (const QString& kForgedState : {QString(), QStringLiteral("forged")}) {
+      const HttpAnswer kAnswer = sendGet(callbackTarget(kCallback, "forged-code", kIssuerOverride, kForgedState));
+      QCOMPARE(kAnswer.status, 400);
+      QVERIFY(kAnswer.body.contains("Something went wrong."));
+      QVERIFY(mpController->oauthFlowActive());
+      QVERIFY(mpController->isListening(false));
+      QVERIFY(mpTimer->active);
+    }
+    QCOMPARE(errors.count() + state.count() + cancelled.count(), 0);
+    answerCallback("real-code");
+    QVERIFY(tokens.wait(5000));
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(mpServer->RequestCount("/auth/v1/oidc/token"), 1u);
+    const QUrlQuery kBody(QString::fromStdString(mpServer->Requests().at(0).body));
+    QCOMPARE(kBody.queryItemValue("code", QUrl::FullyDecoded), QString("real-code"));
+    QCOMPARE(COAuthController::codeChallengeFor(kBody.queryItemValue("code_verifier", QUrl::FullyDecoded)), kChallenge);
   }
 
   // --- the listener's answers ---
@@ -445,10 +523,10 @@ class OAuthControllerTest : public QObject {
     QTest::newRow("header too large")
         << QList<QByteArray>{"GET " + kGood + " HTTP/1.1\r\nX: " + QByteArray(COAuthController::kMaxRequestHeaderBytes, 'x')}
         << 400 << "" << true << false;
-    QTest::newRow("no state") << QList<QByteArray>{"GET /auth/callback?code=c1&iss=ISS" + kTail} << 400
-                              << "Authorization response state mismatch. Possible CSRF attack." << false << false;
+    QTest::newRow("no state") << QList<QByteArray>{"GET /auth/callback?code=c1&iss=ISS" + kTail} << 400 << "" << true
+                              << false;
     QTest::newRow("other state") << QList<QByteArray>{"GET /auth/callback?code=c1&iss=ISS&state=other" + kTail} << 400
-                                 << "Authorization response state mismatch. Possible CSRF attack." << false << false;
+                                 << "" << true << false;
     QTest::newRow("no code, no issuer") << QList<QByteArray>{"GET /auth/callback?state=HELD" + kTail} << 400
                                         << "Invalid callback: missing iss (Identity Provider Issuer)." << false << false;
     QTest::newRow("no code") << QList<QByteArray>{"GET /auth/callback?iss=ISS&state=HELD" + kTail} << 400
@@ -456,6 +534,12 @@ class OAuthControllerTest : public QObject {
     QTest::newRow("other issuer")
         << QList<QByteArray>{"GET /auth/callback?code=c1&iss=https%3A%2F%2Fevil.example&state=HELD" + kTail} << 400
         << "Invalid callback: unexpected iss (Identity Provider Issuer)." << false << false;
+    QTest::newRow("issuer's origin only")
+        << QList<QByteArray>{"GET /auth/callback?code=c1&iss=http%3A%2F%2F127.0.0.1%3A9&state=HELD" + kTail} << 400
+        << "Invalid callback: unexpected iss (Identity Provider Issuer)." << false << false;
+    QTest::newRow("issuer with a trailing slash") << QList<QByteArray>{"GET /auth/callback?code=c1&iss=ISS%2F&state=HELD" + kTail}
+                                                  << 400 << "Invalid callback: unexpected iss (Identity Provider Issuer)."
+                                                  << false << false;
   }
   void listener() {
     QFETCH(QList<QByteArray>, pieces);
@@ -483,6 +567,39 @@ class OAuthControllerTest : public QObject {
     QCOMPARE(mpServer->RequestCount("/auth/v1/oidc/token"), exchanged ? 1u : 0u);
     QCOMPARE(errors.count(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty()) QCOMPARE(errors[0], (QVariantList{message, status}));
+  }
+
+  // What a request sends reaches the log escaped and cut: it can neither start a line of its
+  // own nor fill the log. "HELD" stands for the attempt's state.
+  void requestDataInLog_data() {
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("logged");  // a part of the one line that names the request
+    const QByteArray kTail = " HTTP/1.1\r\nHost: 127.0.0.1:3000\r\n\r\n";
+    QTest::newRow("CR LF in the path")
+        << "GET /x%0D%0A[LmA]%20exchangeCodeForToken%20%3E%3E%20HTTP%20Status:%20200" + kTail << 404
+        << "got= /x\\x0D\\x0A[LmA] exchangeCodeForToken >> HTTP Status: 200";
+    QTest::newRow("line feed in the method") << "GE\nT /auth/callback" + kTail << 405 << "method: GE\\x0AT";
+    QTest::newRow("CR LF in the issuer") << "GET /auth/callback?code=c&iss=https%3A%2F%2Fx%0D%0Aforged&state=HELD" + kTail
+                                         << 400 << "got= https://x\\x0D\\x0Aforged";
+    QTest::newRow("long path") << "GET /" + QByteArray(15000, 'a') + kTail << 404 << "got= /aaaa";
+    QTest::newRow("long method") << QByteArray(15000, 'P') + " /auth/callback" + kTail << 405 << "method: PPPP";
+  }
+  void requestDataInLog() {
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    QFETCH(QString, logged);
+    startAttempt();
+    request.replace("HELD", QUrl::toPercentEncoding(heldState()));
+    LogCapture log;
+    QCOMPARE(sendRaw({request}).status, status);
+    const QStringList kLines = log.lines();
+    QVERIFY(!kLines.isEmpty());
+    for (const QString& kLine : kLines) {
+      QVERIFY2(!kLine.contains('\r') && !kLine.contains('\n'), qPrintable(kLine));
+      QVERIFY2(kLine.size() < 320, qPrintable(kLine.left(400)));
+    }
+    QVERIFY2(log.contains(logged), qPrintable(kLines.join(" | ")));
   }
 
   void callbackWithoutAttemptIsRefused() {

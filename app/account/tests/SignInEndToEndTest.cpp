@@ -60,6 +60,29 @@ class SignInEndToEndTest : public QObject {
     return load(mBrowser.post(request, kForm));
   }
 
+  // Starts the test provider, its issuer being its address followed by kIssuerPath, and
+  // makes it the Stage account service; returns its addresses (empty when it did not start).
+  QJsonObject startProvider(QProcess& process, const QString& kIssuerPath) {
+    const QString kNode = QStandardPaths::findExecutable("node");
+    if (kNode.isEmpty()) return QJsonObject();
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(kNode, {ACCOUNT_OIDC_DIR "/provider.mjs", "http://127.0.0.1:3000/auth/callback", kStageClient,
+                          "/Dev/lm_redirect", kUser, kPassword, kIssuerPath});
+    if (!process.waitForStarted(15000) ||
+        !QTest::qWaitFor([&] { return process.canReadLine() || process.state() != QProcess::Running; }, 30000)) {
+      return QJsonObject();
+    }
+    const QJsonObject kAddresses = QJsonDocument::fromJson(process.readLine()).object();
+    mAccountUrl = kAddresses["account"].toString();
+    qputenv("ORBIS_ACCOUNT_HOST_STAGE", mAccountUrl.toUtf8());
+    qputenv("ORBIS_RELAY_HOST_STAGE", kAddresses["relay"].toString().toUtf8());
+    return kAddresses;
+  }
+  static void stopProvider(QProcess& process) {
+    process.closeWriteChannel();
+    if (!process.waitForFinished(10000)) process.kill();
+  }
+
   // Follows the browser's part of the attempt that the controller started: the provider's
   // login (when it asks for one), the relay page and the loopback listener.
   Page followBrowser(bool expectLogin) {
@@ -81,20 +104,13 @@ class SignInEndToEndTest : public QObject {
     QVERIFY(mSettingsDir.isValid());
     useScratchSettings(mSettingsDir);
     clearSettings();
-    const QString kNode = QStandardPaths::findExecutable("node");
-    QVERIFY2(!kNode.isEmpty(), "Node.js is missing; scripts/install-deps.sh installs it");
+    QVERIFY2(!QStandardPaths::findExecutable("node").isEmpty(), "Node.js is missing; scripts/install-deps.sh installs it");
     QVERIFY2(QFile::exists(ACCOUNT_OIDC_DIR "/node_modules/oidc-provider/package.json"),
              "the test provider is not installed; run scripts/install-deps.sh");
-    mProvider.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mProvider.start(kNode, {ACCOUNT_OIDC_DIR "/provider.mjs", "http://127.0.0.1:3000/auth/callback", kStageClient,
-                            "/Dev/lm_redirect", kUser, kPassword});
-    QVERIFY(mProvider.waitForStarted(15000));
-    QVERIFY(QTest::qWaitFor([&] { return mProvider.canReadLine() || mProvider.state() != QProcess::Running; }, 30000));
-    const QJsonObject kAddresses = QJsonDocument::fromJson(mProvider.readLine()).object();
-    mAccountUrl = kAddresses["account"].toString();
+    // Without a configured issuer the account service's origin is expected.
+    const QJsonObject kAddresses = startProvider(mProvider, QString());
     QVERIFY2(!mAccountUrl.isEmpty(), "the test provider did not start");
-    qputenv("ORBIS_ACCOUNT_HOST_STAGE", mAccountUrl.toUtf8());
-    qputenv("ORBIS_RELAY_HOST_STAGE", kAddresses["relay"].toString().toUtf8());
+    QCOMPARE(kAddresses["issuer"].toString(), mAccountUrl);
     qunsetenv("ORBIS_ACCOUNT_ISSUER_STAGE");
     mSecrets << kPassword;
 
@@ -105,8 +121,7 @@ class SignInEndToEndTest : public QObject {
 
   void cleanupTestCase() {
     mpController.reset();
-    mProvider.closeWriteChannel();
-    if (!mProvider.waitForFinished(10000)) mProvider.kill();
+    stopProvider(mProvider);
   }
 
   void signsIn() {
@@ -183,6 +198,47 @@ class SignInEndToEndTest : public QObject {
     QCOMPARE(errors[0][1].toInt(), int(QNetworkReply::AuthenticationRequiredError));
     QCOMPARE(profile.count(), 0);
     QCOMPARE(storedSetting("username").toString(), QString("Kept"));
+  }
+
+  // A provider whose issuer has a path, configured as the expected issuer. Before the
+  // browser comes back, a local program sends callbacks without and with a wrong state:
+  // they are refused and change nothing, and the real redirect signs the user in.
+  void issuerWithPathSignsIn() {
+    QProcess provider;
+    const QJsonObject kAddresses = startProvider(provider, QStringLiteral("/auth/v1/oidc"));
+    const QString kIssuer = kAddresses["issuer"].toString();
+    QCOMPARE(kIssuer, mAccountUrl + "/auth/v1/oidc");
+    qputenv("ORBIS_ACCOUNT_ISSUER_STAGE", kIssuer.toUtf8());
+    mpController = std::make_unique<COAuthController>(mpLauncher, std::make_unique<ManualTimer>());
+    mpController->setServerMode(COAuthController::Stage);
+    qunsetenv("ORBIS_ACCOUNT_ISSUER_STAGE");
+
+    QSignalSpy tokens(mpController.get(), &COAuthController::tokensReady);
+    QSignalSpy errors(mpController.get(), &COAuthController::errorOccured);
+    QVERIFY(mpController->startLoginAttempt(false));
+    mSecrets << mpLauncher->lastQueryItem("state");
+    for (const QString& kState : {QString(), QStringLiteral("forged")}) {
+      QUrlQuery forged;
+      forged.addQueryItem("code", "forged-code");
+      forged.addQueryItem("iss", QUrl::toPercentEncoding(kIssuer));
+      if (!kState.isEmpty()) forged.addQueryItem("state", kState);
+      QCOMPARE(sendGet("/auth/callback?" + forged.query(QUrl::FullyEncoded)).status, 400);
+    }
+    QVERIFY(mpController->oauthFlowActive());
+
+    const Page kPage = followBrowser(true);
+    QCOMPARE(kPage.status, 200);
+    QCOMPARE(QUrlQuery(kPage.url).queryItemValue("iss", QUrl::FullyDecoded), kIssuer);
+    mSecrets << QUrlQuery(kPage.url).queryItemValue("code");
+    QVERIFY(tokens.wait(15000));
+    QVERIFY(!tokens[0][0].toString().isEmpty());
+    for (const QVariant& kToken : tokens[0]) {
+      if (!kToken.toString().isEmpty()) mSecrets << kToken.toString();
+    }
+    QCOMPARE(tokens.count(), 1);
+    QCOMPARE(errors.count(), 0);
+    mpController.reset();
+    stopProvider(provider);
   }
 
   void nothingSecretIsLogged() {

@@ -1,16 +1,19 @@
 // Test peer of the sign-in: an OpenID Connect provider and the relay page, both on
-// 127.0.0.1 with ephemeral ports. Prints one JSON line {"account": url, "relay": url}
-// once both listen, then serves until stdin closes (the test process went away).
+// 127.0.0.1 with ephemeral ports. Prints one JSON line
+// {"account": url, "relay": url, "issuer": url} once both listen, then serves until stdin
+// closes (the test process went away).
 //
-//   node provider.mjs <callbackUrl> <clientId> <relayPath> <user> <password>
+//   node provider.mjs <callbackUrl> <clientId> <relayPath> <user> <password> [issuerPath]
 //
+// The issuer is the account address followed by issuerPath (default: none), as for a
+// provider that serves several tenants under one host.
 // The relay page forwards the browser, with the query it received, to callbackUrl.
 import http from 'node:http';
 import Provider from 'oidc-provider';
 
-const [callbackUrl, clientId, relayPath, user, password] = process.argv.slice(2);
-if (!password) {
-  console.error('usage: provider.mjs <callbackUrl> <clientId> <relayPath> <user> <password>');
+const [callbackUrl, clientId, relayPath, user, password, issuerPath = ''] = process.argv.slice(2);
+if (!password || (issuerPath && !issuerPath.startsWith('/'))) {
+  console.error('usage: provider.mjs <callbackUrl> <clientId> <relayPath> <user> <password> [issuerPath]');
   process.exit(2);
 }
 
@@ -30,6 +33,7 @@ const relayUrl = `http://127.0.0.1:${await listen(relay)}`;
 
 const front = http.createServer();
 const accountUrl = `http://127.0.0.1:${await listen(front)}`;
+const issuer = accountUrl + issuerPath;
 
 const account = {
   accountId: user,
@@ -45,7 +49,7 @@ const account = {
   },
 };
 
-const provider = new Provider(accountUrl, {
+const provider = new Provider(issuer, {
   clients: [{
     client_id: clientId,
     application_type: 'native',
@@ -129,6 +133,6 @@ front.on('request', (req, res) => {
   });
 });
 
-process.stdout.write(JSON.stringify({ account: accountUrl, relay: relayUrl }) + '\n');
+process.stdout.write(JSON.stringify({ account: accountUrl, relay: relayUrl, issuer }) + '\n');
 process.stdin.resume();
 process.stdin.on('end', () => process.exit(0));
