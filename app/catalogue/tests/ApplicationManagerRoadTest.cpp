@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -88,8 +89,11 @@ struct Road {
     QVERIFY2(!error, error.message().c_str());
     server = std::make_unique<DemoCatalogueServer>(folder().toStdString());
 
-    auto detector = std::make_shared<CWindowsApplicationDetector>(std::make_shared<CQSettingConnector>(),
-                                                                  std::make_shared<CQProcessConnector>(), QString());
+    // Without settings, as Orbiscope runs by default: the query program beside the program.
+    QSettings noSettings(root.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    auto detector = std::make_shared<CWindowsApplicationDetector>(
+        std::make_shared<CQSettingConnector>(), std::make_shared<CQProcessConnector>(),
+        CWindowsApplicationDetector::queryProgramFromSettings(noSettings));
     auto factory = std::make_shared<CApplicationInfoFactory>(detector, std::make_shared<CQFileConnector>(),
                                                              std::make_shared<CJsonObject>(),
                                                              std::make_shared<CApplicationSupportMonitorHandler>());
@@ -228,6 +232,7 @@ class ApplicationManagerRoadTest : public QObject {
   Q_OBJECT
  private slots:
   void statusesAfterDetection();
+  void detectionThroughUpgradeCode();
   void downloadInstallOpenUninstall_data();
   void downloadInstallOpenUninstall();
   void installRefusedWhileRunning();
@@ -275,6 +280,43 @@ void ApplicationManagerRoadTest::statusesAfterDetection() {
     QCOMPARE(road.manager->getApplicationInfo(kRow)->thread(), QThread::currentThread());
   }
   QCOMPARE(road.module->getEachAppsForceUpdateStatus(), int(CApplicationInfoEnum::NoNeedForceUpdate));
+}
+
+// Applications known by an upgrade code: the installer database names their product codes,
+// and the entry of the installed one is found, shown and removed under its product code.
+void ApplicationManagerRoadTest::detectionThroughUpgradeCode() {
+  Road road;
+  const QString kInstalledUpgrade = QStringLiteral("{7C0D1E2F-1111-4222-8333-0000000000A1}");
+  const QString kAbsentUpgrade = QStringLiteral("{7C0D1E2F-1111-4222-8333-0000000000A2}");
+  const std::string kProduct = "{B0000001-0000-4000-8000-000000000001}";
+  const std::string kUpgradeCodes = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\Installer\\UpgradeCodes\\";
+  road.setInfo(QStringLiteral("KindlewickRefreshKit"), QStringLiteral("installShieldProductCode"), kInstalledUpgrade);
+  road.setInfo(QStringLiteral("Huetrace"), QStringLiteral("installShieldProductCode"), kAbsentUpgrade);
+  const QString kLocation = road.root.filePath(QStringLiteral("apps/KindlewickRefreshKit"));
+  QVERIFY(QDir().mkpath(kLocation));
+  QVERIFY(writeFile(kLocation + QStringLiteral("/.orbis-demo-app"), {}));
+  platform::RegistryStore store;
+  std::string error;
+  const auto kView = platform::RegistryStore::View::k64;
+  const std::string kEntry = kUninstallRoot + "\\" + kProduct + ".msq";
+  QVERIFY(store.SetString(kUpgradeCodes + kInstalledUpgrade.toStdString(), kView, kProduct, "", &error));
+  QVERIFY(store.SetString(kEntry, kView, "DisplayVersion", "2.0.5", &error));
+  QVERIFY(store.SetString(kEntry, kView, "InstallLocation", kLocation.toStdString(), &error));
+  // The database knows a product of this code, but nothing of it is installed.
+  QVERIFY(store.SetString(kUpgradeCodes + kAbsentUpgrade.toStdString(), kView, "{B0000002-0000-4000-8000-000000000002}",
+                          "", &error));
+  QVERIFY(road.load());
+
+  QCOMPARE(road.itemStatus(kKindlewick), int(CApplicationInfoEnum::Open));
+  QCOMPARE(road.entry(kKindlewick)->getStatus(), int(CApplicationInfoEnum::UpdateToDate));
+  QCOMPARE(road.entry(kKindlewick)->getCurrentVersion(), QStringLiteral("2.0.5"));
+  QCOMPARE(road.entry(kKindlewick)->getProductCode(), QString::fromStdString(kProduct));
+  QCOMPARE(road.itemStatus(QStringLiteral("Huetrace+")), int(CApplicationInfoEnum::Install));
+
+  road.module->uninstallApplicationByIndex(road.indexOf(kKindlewick));
+  QTRY_COMPARE(road.itemStatus(kKindlewick), int(CApplicationInfoEnum::Install));
+  QVERIFY(!store.KeyExists(kEntry, kView));
+  QVERIFY(!QFileInfo::exists(kLocation));
 }
 
 void ApplicationManagerRoadTest::downloadInstallOpenUninstall_data() {
