@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
 #include <QUrl>
@@ -125,6 +126,12 @@ void CApplicationManagerPrivate::handleDownloadFinished(int kDownloadIndex, bool
   }
   if (kPending.isSignature) {
     pFile->close();
+    if (!kSuccess) {
+      qWarning() << "[ CApplicationManagerPrivate::handleApplicationDownloadFinished ]"
+                 << "Signature download failed:" << pFile->fileName();
+      failSignedDownload(kPending.name, kPending.installerFile, pFile);
+      return;
+    }
     queueInstaller(kPending.name, kPending.installerFile);
     return;
   }
@@ -140,9 +147,7 @@ void CApplicationManagerPrivate::handleApplicationDownloadFinished(const int& kI
   }
   const std::shared_ptr<CApplicationInfo> kEntry = mApplicationInfoList[kIndex];
   if (!kSuccess) {
-    mDownloadFailedNames.insert(kEntry->getDisplayName());
-    emit mpPublic->applicationDownloadFailed();
-    kEntry->updateStatus();
+    failDownload(kEntry);
     return;
   }
   kEntry->triggerWait();
@@ -159,13 +164,32 @@ void CApplicationManagerPrivate::startSignatureDownload(const QString& kName,
   auto pSignatureFile = std::make_shared<CQFileConnector>();
   pSignatureFile->setFileName(CEd25519SignatureVerifier::signaturePath(pInstallerFile->fileName()));
   if (!pSignatureFile->openWriteOnly()) {
-    // Without its signature the installer is refused by the install task.
     qWarning() << "[ CApplicationManagerPrivate::handleApplicationDownloadFinished ]"
                << "Cannot open signature file" << pSignatureFile->fileName();
-    queueInstaller(kName, pInstallerFile);
+    failSignedDownload(kName, pInstallerFile, pSignatureFile);
     return;
   }
   addDownload(signatureUrl.toString(), pSignatureFile, PendingDownload{kName, pInstallerFile, true});
+}
+
+void CApplicationManagerPrivate::failDownload(const std::shared_ptr<CApplicationInfo>& kEntry) {
+  mDownloadFailedNames.insert(kEntry->getDisplayName());
+  emit mpPublic->applicationDownloadFailed();
+  kEntry->updateStatus();
+}
+
+void CApplicationManagerPrivate::failSignedDownload(const QString& kName,
+                                                    const std::shared_ptr<CQFileConnector>& kInstallerFile,
+                                                    const std::shared_ptr<CQFileConnector>& kSignatureFile) {
+  // An installer without its signature can never run, and a retry fetches both anew.
+  for (const auto& kFile : {kInstallerFile, kSignatureFile}) {
+    kFile->close();
+    if (QFileInfo(kFile->fileName()).isFile() && !kFile->remove()) {
+      qWarning() << "[ CApplicationManagerPrivate::handleApplicationDownloadFinished ]"
+                 << "Cannot remove file:" << kFile->fileName();
+    }
+  }
+  failDownload(mApplicationInfoList[indexOfName(kName)]);
 }
 
 void CApplicationManagerPrivate::queueInstaller(const QString& kName, std::shared_ptr<CQFileConnector> pInstallerFile) {

@@ -35,6 +35,11 @@ class CApplicationManagerPrivate : public QObject {
   void handleTaskFinished(const QString& kName, int kResult, bool kIsInstall);
   void startSignatureDownload(const QString& kName, std::shared_ptr<CQFileConnector> pInstallerFile);
   void queueInstaller(const QString& kName, std::shared_ptr<CQFileConnector> pInstallerFile);
+  // A download that brought no installer to run: remembered for a retry and announced.
+  void failDownload(const std::shared_ptr<CApplicationInfo>& kEntry);
+  // The installer came but its signature did not: both files go, the download counts as failed.
+  void failSignedDownload(const QString& kName, const std::shared_ptr<CQFileConnector>& kInstallerFile,
+                          const std::shared_ptr<CQFileConnector>& kSignatureFile);
   int addDownload(const QString& kAddress, std::shared_ptr<CQFileConnector> pFile, PendingDownload kPending);
 
   bool isValidIndex(int kIndex) const;

@@ -1,11 +1,13 @@
 #include "CWindowsApplicationDetector.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 
 #include "CQProcessConnector.h"
 #include "CQSettingConnector.h"
+#include "module/ModuleFolder.h"
 
 QString CWindowsApplicationDetector::nativeUninstallRoot() {
   return QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
@@ -105,7 +107,21 @@ CWindowsApplicationDetector::~CWindowsApplicationDetector() = default;
 
 QString CWindowsApplicationDetector::defaultQueryProgram() {
   QSettings settings(QStringLiteral("Lumora"), QStringLiteral("Orbiscope"));
-  return settings.value(QStringLiteral("installer/queryProgram")).toString();
+  return queryProgramFromSettings(settings);
+}
+
+QString CWindowsApplicationDetector::queryProgramFromSettings(QSettings& settings) {
+  const QString kSetting = QStringLiteral("installer/queryProgram");
+  if (settings.contains(kSetting)) return settings.value(kSetting).toString();
+  // Only the program's own folder: a bare name would run whatever the search path offers.
+  const QString kBundled = QString::fromStdString(platform::PathInModuleFolder(
+      reinterpret_cast<const void*>(&CWindowsApplicationDetector::queryProgramFromSettings), "InstallerQuery"));
+  if (kBundled.isEmpty() || !QFileInfo(kBundled).isExecutable()) {
+    qWarning() << "[ CWindowsApplicationDetector::queryProgramFromSettings ]"
+               << "No installer query program beside the program, the query is off:" << kBundled;
+    return {};
+  }
+  return kBundled;
 }
 
 void CWindowsApplicationDetector::detect(const QStringList& productCodeList) {

@@ -6,11 +6,13 @@
 
 class CQProcessConnector;
 class CQSettingConnector;
+class QSettings;
 class CWindowsApplicationDetectorPrivate;
 
 // Reads the uninstall entries from the registry store (native view first, then the 32-bit
-// view). The installer-database query runs a configured program with the upgrade code as its
-// one argument; it prints the related product codes one per line.
+// view). The installer-database query runs a program (by default InstallerQuery beside the
+// program) with the upgrade code as its one argument; it prints the related product codes one
+// per line.
 class CWindowsApplicationDetector : public CHyperApplicationDetector {
  public:
   CWindowsApplicationDetector(std::shared_ptr<CQSettingConnector> pSettings,
@@ -25,8 +27,11 @@ class CWindowsApplicationDetector : public CHyperApplicationDetector {
   QString getProductCode() override;
   void detectInstallShield(const QString& installShieldProductCode) override;
 
-  // The setting "installer/queryProgram" of Orbiscope's settings; empty switches the query off.
+  // The query program that Orbiscope's settings name (queryProgramFromSettings).
   static QString defaultQueryProgram();
+  // The setting "installer/queryProgram" when present (empty switches the query off), else
+  // InstallerQuery beside the program; empty when that is missing too.
+  static QString queryProgramFromSettings(QSettings& settings);
 
   static QString nativeUninstallRoot();
   static QString uninstallRoot32();

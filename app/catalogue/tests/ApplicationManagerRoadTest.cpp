@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -88,8 +89,11 @@ struct Road {
     QVERIFY2(!error, error.message().c_str());
     server = std::make_unique<DemoCatalogueServer>(folder().toStdString());
 
-    auto detector = std::make_shared<CWindowsApplicationDetector>(std::make_shared<CQSettingConnector>(),
-                                                                  std::make_shared<CQProcessConnector>(), QString());
+    // Without settings, as Orbiscope runs by default: the query program beside the program.
+    QSettings noSettings(root.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    auto detector = std::make_shared<CWindowsApplicationDetector>(
+        std::make_shared<CQSettingConnector>(), std::make_shared<CQProcessConnector>(),
+        CWindowsApplicationDetector::queryProgramFromSettings(noSettings));
     auto factory = std::make_shared<CApplicationInfoFactory>(detector, std::make_shared<CQFileConnector>(),
                                                              std::make_shared<CJsonObject>(),
                                                              std::make_shared<CApplicationSupportMonitorHandler>());
@@ -228,6 +232,7 @@ class ApplicationManagerRoadTest : public QObject {
   Q_OBJECT
  private slots:
   void statusesAfterDetection();
+  void detectionThroughUpgradeCode();
   void downloadInstallOpenUninstall_data();
   void downloadInstallOpenUninstall();
   void installRefusedWhileRunning();
@@ -238,6 +243,9 @@ class ApplicationManagerRoadTest : public QObject {
   void retryAfterNetworkReturns();
   void uninstallRefusedWithoutInstalledCopy();
   void failedDownloadIsRetried();
+  void failedSignatureFailsTheDownload_data();
+  void failedSignatureFailsTheDownload();
+  void forcedUpdateBatchWithFailedSignature();
   void downloadFollowsApplicationAcrossReload();
   void forcedUpdateBatch();
   void forcedUpdateBatchWithFailure();
@@ -272,6 +280,43 @@ void ApplicationManagerRoadTest::statusesAfterDetection() {
     QCOMPARE(road.manager->getApplicationInfo(kRow)->thread(), QThread::currentThread());
   }
   QCOMPARE(road.module->getEachAppsForceUpdateStatus(), int(CApplicationInfoEnum::NoNeedForceUpdate));
+}
+
+// Applications known by an upgrade code: the installer database names their product codes,
+// and the entry of the installed one is found, shown and removed under its product code.
+void ApplicationManagerRoadTest::detectionThroughUpgradeCode() {
+  Road road;
+  const QString kInstalledUpgrade = QStringLiteral("{7C0D1E2F-1111-4222-8333-0000000000A1}");
+  const QString kAbsentUpgrade = QStringLiteral("{7C0D1E2F-1111-4222-8333-0000000000A2}");
+  const std::string kProduct = "{B0000001-0000-4000-8000-000000000001}";
+  const std::string kUpgradeCodes = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\Installer\\UpgradeCodes\\";
+  road.setInfo(QStringLiteral("KindlewickRefreshKit"), QStringLiteral("installShieldProductCode"), kInstalledUpgrade);
+  road.setInfo(QStringLiteral("Huetrace"), QStringLiteral("installShieldProductCode"), kAbsentUpgrade);
+  const QString kLocation = road.root.filePath(QStringLiteral("apps/KindlewickRefreshKit"));
+  QVERIFY(QDir().mkpath(kLocation));
+  QVERIFY(writeFile(kLocation + QStringLiteral("/.orbis-demo-app"), {}));
+  platform::RegistryStore store;
+  std::string error;
+  const auto kView = platform::RegistryStore::View::k64;
+  const std::string kEntry = kUninstallRoot + "\\" + kProduct + ".msq";
+  QVERIFY(store.SetString(kUpgradeCodes + kInstalledUpgrade.toStdString(), kView, kProduct, "", &error));
+  QVERIFY(store.SetString(kEntry, kView, "DisplayVersion", "2.0.5", &error));
+  QVERIFY(store.SetString(kEntry, kView, "InstallLocation", kLocation.toStdString(), &error));
+  // The database knows a product of this code, but nothing of it is installed.
+  QVERIFY(store.SetString(kUpgradeCodes + kAbsentUpgrade.toStdString(), kView, "{B0000002-0000-4000-8000-000000000002}",
+                          "", &error));
+  QVERIFY(road.load());
+
+  QCOMPARE(road.itemStatus(kKindlewick), int(CApplicationInfoEnum::Open));
+  QCOMPARE(road.entry(kKindlewick)->getStatus(), int(CApplicationInfoEnum::UpdateToDate));
+  QCOMPARE(road.entry(kKindlewick)->getCurrentVersion(), QStringLiteral("2.0.5"));
+  QCOMPARE(road.entry(kKindlewick)->getProductCode(), QString::fromStdString(kProduct));
+  QCOMPARE(road.itemStatus(QStringLiteral("Huetrace+")), int(CApplicationInfoEnum::Install));
+
+  road.module->uninstallApplicationByIndex(road.indexOf(kKindlewick));
+  QTRY_COMPARE(road.itemStatus(kKindlewick), int(CApplicationInfoEnum::Install));
+  QVERIFY(!store.KeyExists(kEntry, kView));
+  QVERIFY(!QFileInfo::exists(kLocation));
 }
 
 void ApplicationManagerRoadTest::downloadInstallOpenUninstall_data() {
@@ -374,7 +419,6 @@ void ApplicationManagerRoadTest::installRefusedWhileRunning() {
 void ApplicationManagerRoadTest::untrustedInstallerNeverStarts_data() {
   QTest::addColumn<QString>("change");
   QTest::newRow("tampered after signing") << "tamper";
-  QTest::newRow("unsigned") << "unsigned";
   QTest::newRow("signed with another key") << "other";
 }
 
@@ -387,8 +431,6 @@ void ApplicationManagerRoadTest::untrustedInstallerNeverStarts() {
     QFile file(kInstaller);
     QVERIFY(file.open(QIODevice::Append));
     file.write("x");
-  } else if (change == QLatin1String("unsigned")) {
-    QVERIFY(QFile::remove(kSignature));
   } else {
     // A signature of the Quillon installer is a valid signature, just not of this file.
     QVERIFY(QFile::remove(kSignature));
@@ -480,6 +522,87 @@ void ApplicationManagerRoadTest::failedDownloadIsRetried() {
   QTRY_COMPARE(road.itemStatus(kQuillon), int(CApplicationInfoEnum::Open));
   QCOMPARE(road.installedVersion(QStringLiteral("QuillonManager")), QStringLiteral("5.1"));
   QCOMPARE(failed.count(), 1);
+}
+
+void ApplicationManagerRoadTest::failedSignatureFailsTheDownload_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::newRow("signature not served") << "missing";
+  QTest::newRow("signature server error") << "error";
+  QTest::newRow("signature file cannot be written") << "unwritable";
+}
+
+// The installer comes but its signature does not: as for a failed installer download, the
+// card returns to Install, the retry is remembered, and nothing is queued or posted.
+void ApplicationManagerRoadTest::failedSignatureFailsTheDownload() {
+  QFETCH(QString, fault);
+  Road road;
+  const QString kRelative = QStringLiteral("KindlewickRefreshKit/KindlewickRefreshKitSetup.exe.sig");
+  const std::string kSignaturePath = DemoCatalogueServer::CataloguePath(kRelative.toStdString());
+  const QByteArray kGoodSignature = readFile(road.catalogueFile(kRelative));
+  if (fault == QLatin1String("missing")) QVERIFY(QFile::remove(road.catalogueFile(kRelative)));
+  if (fault == QLatin1String("error")) road.server->Server().Set(kSignaturePath, testsupport::HttpReply::Status(500));
+  QVERIFY(road.load());
+  const int kIndex = road.indexOf(kKindlewick);
+  QSignalSpy failed(road.module.get(), &CApplicationModule::applicationDownloadFailed);
+  QSignalSpy forceStatus(road.manager.get(), &CApplicationManager::eachAppsForceUpdateStatusChanged);
+
+  auto folder = std::make_shared<CQTemporaryDirConnector>();
+  auto installer = std::make_shared<CQFileConnector>();
+  QCOMPARE(road.manager->downloadApplicationByIndex(kIndex, folder, installer), 0);
+  // The download finishes on this thread's next events, so the place is taken before then.
+  if (fault == QLatin1String("unwritable")) QVERIFY(QDir().mkpath(installer->fileName() + QStringLiteral(".sig")));
+  QTRY_COMPARE(failed.count(), 1);
+  QCOMPARE(road.itemStatus(kKindlewick), int(CApplicationInfoEnum::Install));
+  QVERIFY(road.analytics->posts().isEmpty());
+  QCOMPARE(forceStatus.count(), 0);
+  QVERIFY(road.installedVersion(QStringLiteral("KindlewickRefreshKit")).isEmpty());
+  QVERIFY(!QFileInfo::exists(road.root.filePath(QStringLiteral("apps/KindlewickRefreshKit"))));
+  // Neither the installer nor a partial signature is left behind.
+  QVERIFY(!QDirIterator(road.root.filePath(QStringLiteral("tmp")), QDir::Files, QDirIterator::Subdirectories).hasNext());
+
+  // Once the signature is served again, the remembered retry installs.
+  QVERIFY(writeFile(road.catalogueFile(kRelative), kGoodSignature));
+  road.server->Server().Set(kSignaturePath,
+                            testsupport::HttpReply::File(road.catalogueFile(kRelative).toStdString()));
+  road.module->restartDownloadApplications();
+  QTRY_COMPARE(road.itemStatus(kKindlewick), int(CApplicationInfoEnum::Open));
+  QCOMPARE(road.installedVersion(QStringLiteral("KindlewickRefreshKit")), QStringLiteral("2.0.5"));
+  QCOMPARE(road.postedTypes(), QList<int>{CGoogleAnalyticsEnum::ApplicationInstall});
+  QCOMPARE(failed.count(), 1);
+}
+
+// A batch member whose signature fails is not counted as downloaded: the pass waits in
+// Downloading for its retry instead of installing and failing.
+void ApplicationManagerRoadTest::forcedUpdateBatchWithFailedSignature() {
+  Road road;
+  road.installCopy(QStringLiteral("QuillonManager"), QStringLiteral("5.0"));
+  road.installCopy(QStringLiteral("TintwiseDisplayManager"), QStringLiteral("3.0"));
+  road.setInfo(QStringLiteral("QuillonManager"), QStringLiteral("forceUpdateVersion"), QStringLiteral("5.1"));
+  road.setInfo(QStringLiteral("TintwiseDisplayManager"), QStringLiteral("forceUpdateVersion"), QStringLiteral("3.2"));
+  const std::string kSignaturePath =
+      DemoCatalogueServer::CataloguePath("TintwiseDisplayManager/TintwiseDisplayManagerSetup.exe.sig");
+  road.server->Server().Set(kSignaturePath, testsupport::HttpReply::Status(404));
+  QList<int> statuses;
+  connect(road.module.get(), &CApplicationModule::eachAppsForceUpdateStatusChanged, road.module.get(),
+          [&] { statuses.append(road.module->getEachAppsForceUpdateStatus()); });
+  QSignalSpy failed(road.module.get(), &CApplicationModule::applicationDownloadFailed);
+  QVERIFY(road.load());
+  road.module->installEachAppsForceUpdate();
+  QTRY_COMPARE(failed.count(), 1);
+  QTRY_COMPARE(road.installedVersion(QStringLiteral("QuillonManager")), QStringLiteral("5.1"));
+  QTRY_COMPARE(road.manager->getForceUpdateInstalledIndexes(), QSet<int>{road.indexOf(kQuillon)});
+  QCOMPARE(statuses, (QList<int>{CApplicationInfoEnum::NeedForceUpdate, CApplicationInfoEnum::Downloading}));
+  QCOMPARE(road.installedVersion(QStringLiteral("TintwiseDisplayManager")), QStringLiteral("3.0"));
+  QCOMPARE(road.postedTypes(), QList<int>{CGoogleAnalyticsEnum::ApplicationUpdate});
+
+  road.server->Server().Set(kSignaturePath,
+                            testsupport::HttpReply::File(road.catalogueFile(
+                                QStringLiteral("TintwiseDisplayManager/TintwiseDisplayManagerSetup.exe.sig")).toStdString()));
+  road.module->restartDownloadApplications();
+  QTRY_COMPARE(statuses.last(), int(CApplicationInfoEnum::NoNeedForceUpdate));
+  QCOMPARE(statuses, (QList<int>{CApplicationInfoEnum::NeedForceUpdate, CApplicationInfoEnum::Downloading,
+                                 CApplicationInfoEnum::Installing, CApplicationInfoEnum::NoNeedForceUpdate}));
+  QCOMPARE(road.installedVersion(QStringLiteral("TintwiseDisplayManager")), QStringLiteral("3.2.1"));
 }
 
 void ApplicationManagerRoadTest::downloadFollowsApplicationAcrossReload() {

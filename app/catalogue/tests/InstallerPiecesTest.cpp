@@ -117,6 +117,9 @@ class InstallerPiecesTest : public QObject {
   void detection_data();
   void detection();
   void detectionAfterFindKeepsVersion();
+  void queryProgramFromSettings();
+  void detectionThroughQueryProgram_data();
+  void detectionThroughQueryProgram();
   void runningCheck();
   void runnerPassesArgumentsAsTheyAre_data();
   void runnerPassesArgumentsAsTheyAre();
@@ -219,6 +222,57 @@ void InstallerPiecesTest::detectionAfterFindKeepsVersion() {
   detector.detect({QStringLiteral("{Z}")});
   QVERIFY(!detector.isInstalled());
   QCOMPARE(detector.getVersion(), QStringLiteral("1.5"));
+}
+
+void InstallerPiecesTest::queryProgramFromSettings() {
+  QSettings settings(mpFolder->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+  // Without the setting: the stand-in beside the program, never a name for the search path.
+  const QString kBundled = QCoreApplication::applicationDirPath() + QStringLiteral("/InstallerQuery");
+  QVERIFY(QFileInfo(kBundled).isExecutable());
+  QCOMPARE(CWindowsApplicationDetector::queryProgramFromSettings(settings), kBundled);
+  settings.setValue(QStringLiteral("installer/queryProgram"), QStringLiteral("/opt/query"));
+  QCOMPARE(CWindowsApplicationDetector::queryProgramFromSettings(settings), QStringLiteral("/opt/query"));
+  settings.setValue(QStringLiteral("installer/queryProgram"), QString());
+  QCOMPARE(CWindowsApplicationDetector::queryProgramFromSettings(settings), QString());
+}
+
+void InstallerPiecesTest::detectionThroughQueryProgram_data() {
+  const QString kUpgradeCodes = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\Installer\\UpgradeCodes\\");
+  const QString kUpgradeCode = QStringLiteral("{5E6F7A8B-1111-4222-8333-444455556666}");
+  const QString kFirst = QStringLiteral("{A0000001-0000-4000-8000-000000000001}");
+  const QString kSecond = QStringLiteral("{A0000002-0000-4000-8000-000000000002}");
+  QTest::addColumn<QList<Key>>("keys");
+  QTest::addColumn<bool>("installed");
+  QTest::addColumn<QString>("productCode");
+  QTest::newRow("installed product found through its upgrade code")
+      << QList<Key>{{kUpgradeCodes + kUpgradeCode, {kFirst + "=", kSecond + "="}},
+                    {k32 + "\\" + kSecond + ".msq", {"DisplayVersion=7.0", "InstallLocation=/opt/second"}}}
+      << true << kSecond;
+  QTest::newRow("related product not installed")
+      << QList<Key>{{kUpgradeCodes + kUpgradeCode, {kFirst + "="}}} << false << QString();
+  QTest::newRow("upgrade code unknown to the installer database")
+      << QList<Key>{{kNative + "\\" + kFirst + ".msq", {"DisplayVersion=1.0"}}} << false << QString();
+}
+
+// The query program that Orbiscope runs by default, answering from the registry store.
+void InstallerPiecesTest::detectionThroughQueryProgram() {
+  QFETCH(QList<Key>, keys);
+  QFETCH(bool, installed);
+  QFETCH(QString, productCode);
+  writeKeys(keys);
+  QSettings settings(mpFolder->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+  const QString kProgram = CWindowsApplicationDetector::queryProgramFromSettings(settings);
+  QVERIFY(!kProgram.isEmpty());
+  CWindowsApplicationDetector detector(std::make_shared<CQSettingConnector>(), std::make_shared<CQProcessConnector>(),
+                                       kProgram);
+  detector.detect({QStringLiteral("{5E6F7A8B-1111-4222-8333-444455556666}")});
+  QVERIFY(!detector.isInstalled());
+  detector.detectInstallShield(QStringLiteral("{5E6F7A8B-1111-4222-8333-444455556666}"));
+  QCOMPARE(detector.isInstalled(), installed);
+  if (!installed) return;
+  QCOMPARE(detector.getProductCode(), productCode);
+  QCOMPARE(detector.getVersion(), QStringLiteral("7.0"));
+  QCOMPARE(detector.getInstallLocation(), QStringLiteral("/opt/second"));
 }
 
 void InstallerPiecesTest::runningCheck() {
