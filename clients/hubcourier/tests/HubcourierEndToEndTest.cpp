@@ -1,6 +1,7 @@
 // The real Hubcourier library against the real Hubwarden program, Chipgate and the hub
 // library stand-in on a private desk with two hub-attached monitors.
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "ClosingServiceSleeper.h"
 #include "ServiceDesk.h"
 #include "hubcourier/Hubcourier.h"
 #include "hubcourier/HubcourierImpl.h"
@@ -16,6 +18,7 @@
 
 namespace {
 
+using portcouriertest::ClosingServiceSleeper;
 using portcouriertest::ServiceDesk;
 
 constexpr std::size_t kBank = 65536;
@@ -212,6 +215,48 @@ TEST_F(HubcourierEndToEndTest, AClientThatLeavesMidUpdateLeavesTheServiceServing
   ASSERT_EQ(client.GetHubVersion(left, version), 0);
   EXPECT_EQ(version, std::string("4.5") + '\0');
   EXPECT_EQ(CountContaining(mDesk.LogLines(), "[CvnWrapper UpdateHub] ret = true"), 1);
+}
+
+// The service was killed while something still held its mutex: the job is refused before
+// it ran, sent once more with one record when the service is back, and carried out.
+TEST_F(HubcourierEndToEndTest, VcpJobRefusedWhileTheMutexIsHeldIsSentOnceMore) {
+  ClosingServiceSleeper sleeper(mDesk.RuntimeFolder() + "/Hubcourier.sock", "HubwardenMutex");
+  HubcourierOptions options;
+  options.pSleeper = &sleeper;
+  HubcourierImpl client(options);
+  ASSERT_TRUE(client.Initialised());
+  const std::uint32_t kEnded = mDesk.ServicePid();
+  ASSERT_NE(kEnded, 0u);
+  ASSERT_EQ(kill(static_cast<pid_t>(kEnded), SIGKILL), 0);
+  ASSERT_TRUE(mDesk.WaitForServiceEnd());
+  std::string error;
+  ASSERT_TRUE(sleeper.Hold(1, &error)) << error;
+
+  const Hubcourier::DisplayEDIDInfo kLeft = Display(L"LEFT00000001");
+  Hubcourier::JobData set;
+  set.operation = 1;
+  set.value = 61;
+  set.vcpCode = 0x10;
+  set.checkVcpCode = 0x10;
+  set.check = true;
+  set.retryCount = 2;
+  testing::internal::CaptureStdout();
+  const int kResult = client.ProcessVCP(kLeft, set);
+  const std::string kOut = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(kResult, 0) << kOut;
+  // Refused once because nobody listened, never because the second request did not decode.
+  const std::size_t kRefused = kOut.find("ProcessVCP RPC Exception");
+  EXPECT_EQ(kOut.compare(kRefused, 30, "ProcessVCP RPC Exception 1722\n"), 0) << kOut;
+  EXPECT_EQ(kOut.rfind("ProcessVCP RPC Exception"), kRefused) << kOut;
+  EXPECT_NE(mDesk.ServicePid(), kEnded);
+  EXPECT_EQ(set.value, 61);
+  EXPECT_TRUE(set.check);
+
+  Hubcourier::JobData get;
+  get.vcpCode = 0x10;
+  ASSERT_EQ(client.ProcessVCP(kLeft, get), 0);
+  EXPECT_EQ(get.value, 61);
+  EXPECT_EQ(get.maximum, 100);
 }
 
 }  // namespace
