@@ -14,6 +14,9 @@
 #include "ServiceDesk.h"
 #include "hubcourier/Hubcourier.h"
 #include "hubcourier/HubcourierImpl.h"
+#include "clock/FakeClock.h"
+#include "hubwarden/HubwardenWire.h"
+#include "portwarden/PortwardenWire.h"
 #include "process/NamedMutex.h"
 
 namespace {
@@ -258,5 +261,71 @@ TEST_F(HubcourierEndToEndTest, VcpJobRefusedWhileTheMutexIsHeldIsSentOnceMore) {
   EXPECT_EQ(get.value, 61);
   EXPECT_EQ(get.maximum, 100);
 }
+
+platform::RpcInterfaceId WithVersion(platform::RpcInterfaceId id, std::uint16_t major, std::uint16_t minor) {
+  id.major = major;
+  id.minor = minor;
+  return id;
+}
+
+struct InterfaceCase {
+  const char* name;
+  platform::RpcInterfaceId id;  // what the client is built for
+  bool served;
+};
+
+void PrintTo(const InterfaceCase& kCase, std::ostream* pOut) { *pOut << kCase.name; }
+
+class HubwardenInterfaceTest : public HubcourierEndToEndTest, public ::testing::WithParamInterface<InterfaceCase> {};
+
+// A client built for another interface, or for a version this service does not serve, is
+// refused before any procedure runs: it never registers and its calls fail with 1717.
+TEST_P(HubwardenInterfaceTest, ServesOnlyClientsOfItsInterface) {
+  HubcourierImpl running;
+  ASSERT_TRUE(running.Initialised());
+  const InterfaceCase& kCase = GetParam();
+  HubcourierOptions options;
+  options.interfaceId = kCase.id;
+  options.maxTries = 1;
+  platform::FakeClock clock;
+  options.pSleeper = &clock;
+  testing::internal::CaptureStdout();
+  int versionResult = 0;
+  bool initialised = false;
+  std::string version = "kept";
+  {
+    HubcourierImpl client(options);
+    initialised = client.Initialised();
+    versionResult = client.GetHubVersion(Display(L"LEFT00000001"), version);
+  }
+  const std::string kOut = testing::internal::GetCapturedStdout();
+  const std::vector<std::string> kLog = mDesk.LogLines();
+  if (kCase.served) {
+    EXPECT_TRUE(initialised);
+    EXPECT_EQ(versionResult, 0);
+    EXPECT_EQ(version, std::string("1.0") + '\0');
+    EXPECT_EQ(kOut.find("RPC Exception"), std::string::npos) << kOut;
+    EXPECT_EQ(CountContaining(kLog, "[IpcGetID] PID ="), 2);
+  } else {
+    EXPECT_FALSE(initialised);
+    EXPECT_EQ(versionResult, -1);
+    EXPECT_EQ(version, "kept");
+    EXPECT_NE(kOut.find("GetID RPC Exception 1717\n"), std::string::npos) << kOut;
+    EXPECT_NE(kOut.find("GetHubVersion RPC Exception 1717\n"), std::string::npos) << kOut;
+    EXPECT_EQ(CountContaining(kLog, "[IpcGetID] PID ="), 1);
+    EXPECT_EQ(CountContaining(kLog, "[IpcGetHubVersion]"), 0);
+  }
+  // The service goes on serving its own clients.
+  EXPECT_EQ(running.GetHubVersion(Display(L"LEFT00000001"), version), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, HubwardenInterfaceTest,
+    ::testing::Values(InterfaceCase{"own", hubwarden::kHubwardenInterface, true},
+                      InterfaceCase{"port_interface", portwarden::kPortwardenInterface, false},
+                      InterfaceCase{"next_major", WithVersion(hubwarden::kHubwardenInterface, 2, 0), false},
+                      InterfaceCase{"major_zero", WithVersion(hubwarden::kHubwardenInterface, 0, 0), false},
+                      InterfaceCase{"newer_minor", WithVersion(hubwarden::kHubwardenInterface, 1, 1), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "process/NamedMutex.h"
 #include "process/ProcessLauncher.h"
 #include "process/ProcessList.h"
+#include "hubwarden/HubwardenWire.h"
+#include "portwarden/PortwardenWire.h"
 #include "rpc/FrameHeader.h"
 
 namespace {
@@ -261,9 +263,10 @@ TEST_F(PortcourierEndToEndTest, APeerOfAnotherUserIsRefused) {
   platform::FrameHeader header;
   header.kind = platform::FrameKind::kRequest;
   header.number = 0;  // IpcGetID
-  header.length = 4;
-  std::vector<uint8_t> request(platform::FrameHeader::kSize + 4, 0);
+  header.length = platform::RpcInterfaceId::kWireSize + 4;
+  std::vector<uint8_t> request(platform::FrameHeader::kSize + header.length, 0);
   header.Encode(request.data());
+  portwarden::kPortwardenInterface.Encode(request.data() + platform::FrameHeader::kSize);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, kSocket.c_str(), sizeof address.sun_path - 1);
@@ -381,6 +384,75 @@ TEST_F(PortcourierEndToEndTest, VcpJobRefusedWhileTheMutexIsHeldIsSentOnceMore) 
   EXPECT_EQ(get.value, 44);
   EXPECT_EQ(get.maximum, 100);
 }
+
+platform::RpcInterfaceId WithVersion(platform::RpcInterfaceId id, std::uint16_t major, std::uint16_t minor) {
+  id.major = major;
+  id.minor = minor;
+  return id;
+}
+
+struct InterfaceCase {
+  const char* name;
+  platform::RpcInterfaceId id;  // what the client is built for
+  bool served;
+};
+
+void PrintTo(const InterfaceCase& kCase, std::ostream* pOut) { *pOut << kCase.name; }
+
+class PortwardenInterfaceTest : public PortcourierEndToEndTest,
+                                public ::testing::WithParamInterface<InterfaceCase> {};
+
+// A client built for another interface, or for a version this service does not serve, is
+// refused before any procedure runs: it never registers and its calls fail with 1717.
+TEST_P(PortwardenInterfaceTest, ServesOnlyClientsOfItsInterface) {
+  PortcourierImpl running;
+  ASSERT_TRUE(running.Initialised());
+  const InterfaceCase& kCase = GetParam();
+  PortcourierOptions options;
+  options.interfaceId = kCase.id;
+  options.maxTries = 1;
+  platform::FakeClock clock;
+  options.pSleeper = &clock;
+  testing::internal::CaptureStdout();
+  int listed = 0;
+  bool initialised = false;
+  {
+    PortcourierImpl client(options);
+    initialised = client.Initialised();
+    std::vector<Portcourier::DisplayEDIDInfo> displays;
+    listed = client.GetAllDisplayEDID(displays);
+  }
+  const std::string kOut = testing::internal::GetCapturedStdout();
+  const std::vector<std::string> kLog = mDesk.LogLines();
+  const auto kRegistrations = std::count_if(kLog.begin(), kLog.end(), [](const std::string& kLine) {
+    return kLine.find("[IpcGetID] PID =") != std::string::npos;
+  });
+  if (kCase.served) {
+    EXPECT_TRUE(initialised);
+    EXPECT_EQ(listed, 0);
+    EXPECT_EQ(kOut.find("RPC Exception"), std::string::npos) << kOut;
+    EXPECT_EQ(kRegistrations, 2);
+  } else {
+    EXPECT_FALSE(initialised);
+    EXPECT_EQ(listed, -1);
+    EXPECT_NE(kOut.find("GetID RPC Exception 1717\n"), std::string::npos) << kOut;
+    EXPECT_NE(kOut.find("GetAllDisplayEDID RPC Exception 1717\n"), std::string::npos) << kOut;
+    EXPECT_EQ(kRegistrations, 1);
+    EXPECT_FALSE(Contains(kLog, "[IpcGetAllDisplayEDID] id ="));
+  }
+  // The service goes on serving its own clients.
+  std::vector<Portcourier::DisplayEDIDInfo> displays;
+  EXPECT_EQ(running.GetAllDisplayEDID(displays), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, PortwardenInterfaceTest,
+    ::testing::Values(InterfaceCase{"own", portwarden::kPortwardenInterface, true},
+                      InterfaceCase{"hub_interface", hubwarden::kHubwardenInterface, false},
+                      InterfaceCase{"next_major", WithVersion(portwarden::kPortwardenInterface, 2, 0), false},
+                      InterfaceCase{"major_zero", WithVersion(portwarden::kPortwardenInterface, 0, 0), false},
+                      InterfaceCase{"newer_minor", WithVersion(portwarden::kPortwardenInterface, 1, 1), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PortcourierEndToEndTest, ServiceThatCannotStartLeavesTheClientTrying) {
   PortcourierOptions options;
