@@ -40,6 +40,11 @@ WireWriter DisplayRequest(std::int32_t id, const Hubcourier::DisplayEDIDInfo& kD
   return servicelink::DisplayRequest(id, kDisplay.modelName, kDisplay.serialNumber);
 }
 
+// The display arguments under the id the client holds when the attempt is sent.
+servicelink::RequestBuilder DisplayArguments(const ServiceClient& kClient, const Hubcourier::DisplayEDIDInfo& kDisplay) {
+  return [&kClient, &kDisplay] { return DisplayRequest(kClient.Id(), kDisplay); };
+}
+
 bool FileExists(const std::string& kFile) {
   struct stat status {};
   return ::stat(kFile.c_str(), &status) == 0;
@@ -58,7 +63,7 @@ void HubcourierImpl::UpdateDisplay() {
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
   // The service's result says nothing the caller could act on.
-  servicelink::CallForResult(mClient, "UpdateDisplay", hubwarden::kIpcUpdateDisplay, WireWriter());
+  servicelink::CallForResult(mClient, "UpdateDisplay", hubwarden::kIpcUpdateDisplay, [] { return WireWriter(); });
 }
 
 int HubcourierImpl::GetAllDisplayEDID(std::vector<Display>& displays) {
@@ -71,28 +76,28 @@ int HubcourierImpl::GetCapabilityString(const Display& kDisplay, std::string& te
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
   return servicelink::GetDisplayText(mClient, "GetCapabilityString", hubwarden::kIpcGetCapabilityString,
-                                     DisplayRequest(mClient.Id(), kDisplay), text);
+                                     DisplayArguments(mClient, kDisplay), text);
 }
 
 int HubcourierImpl::ProcessVCP(const Display& kDisplay, Hubcourier::JobData& job) {
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
   return servicelink::ProcessVcpJob(mClient, "ProcessVCP", hubwarden::kIpcProcessVCP,
-                                    DisplayRequest(mClient.Id(), kDisplay), job);
+                                    DisplayArguments(mClient, kDisplay), job);
 }
 
 int HubcourierImpl::GetScalerVersion(const Display& kDisplay, std::string& version) {
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
   return servicelink::GetDisplayText(mClient, "GetScalerVersion", hubwarden::kIpcGetScalerVersion,
-                                     DisplayRequest(mClient.Id(), kDisplay), version);
+                                     DisplayArguments(mClient, kDisplay), version);
 }
 
 int HubcourierImpl::GetHubVersion(const Display& kDisplay, std::string& version) {
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
   return servicelink::GetDisplayText(mClient, "GetHubVersion", hubwarden::kIpcGetHubVersion,
-                                     DisplayRequest(mClient.Id(), kDisplay), version);
+                                     DisplayArguments(mClient, kDisplay), version);
 }
 
 int HubcourierImpl::UpdateScalerFirmware(const Display& kDisplay, const std::string& kFile,

@@ -12,6 +12,7 @@
 
 #include "hubcourier/Hubcourier.h"
 #include "hubcourier/MonitorCommands.h"
+#include "hubwarden/HubwardenWire.h"
 #include "servicelink/ServiceClient.h"
 
 // Where the service is and how long to wait for it: the shared client's options with
@@ -22,6 +23,7 @@ struct HubcourierOptions : servicelink::ServiceClientOptions {
     programName = "Hubwarden";
     mutexName = "HubwardenMutex";
     endpoint = "Hubcourier";
+    interfaceId = hubwarden::kHubwardenInterface;
   }
 };
 

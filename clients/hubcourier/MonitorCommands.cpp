@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "hubcourier/GammaCodec.h"
 #include "hubcourier/MatrixCodec.h"
@@ -57,8 +58,15 @@ Bytes Message(std::uint8_t opcode, std::uint8_t sub, const Bytes& kParameters = 
   return message;
 }
 
-bool FitsByte(int value) { return value >= 0 && value <= 0xFF; }
 bool FitsWord(int value) { return value >= 0 && value <= 0xFFFF; }
+
+// A calendar field sent as kRaw + kOffset in one byte. The raw field is tested before
+// the sum is made: the caller's record may hold any int, and the sum must not overflow.
+bool CalendarByte(int raw, int offset, std::uint8_t* pByte) {
+  if (raw < -offset || raw > 0xFF - offset) return false;
+  *pByte = static_cast<std::uint8_t>(raw + offset);
+  return true;
+}
 
 // 13-bit two's complement: -4096 .. 4095.
 bool UniformityNumber(double x, int& number) {
@@ -195,12 +203,14 @@ int MonitorCommands::SetupRgbPattern(H::RgbPatternMode pattern, int r, int g, in
 }
 
 int MonitorCommands::SetCalibrationTime(H::UserColorMode mode, const tm& kTime) {
-  const int kFields[] = {kTime.tm_mday, kTime.tm_mon + 1, kTime.tm_year - 100, kTime.tm_hour, kTime.tm_min};
+  // Month counts from 1 and the year from 2000, so the year ends with 2255.
+  const std::pair<int, int> kFields[] = {
+      {kTime.tm_mday, 0}, {kTime.tm_mon, 1}, {kTime.tm_year, -100}, {kTime.tm_hour, 0}, {kTime.tm_min, 0}};
   Bytes parameters{Low(mode)};
-  for (int field : kFields) {
-    // Each field is one byte: the year counts from 2000 and ends with 2255.
-    if (!FitsByte(field)) return kNothingToSend;
-    parameters.push_back(static_cast<std::uint8_t>(field));
+  for (const auto& [kRaw, kOffset] : kFields) {
+    std::uint8_t byte = 0;
+    if (!CalendarByte(kRaw, kOffset, &byte)) return kNothingToSend;
+    parameters.push_back(byte);
   }
   return mTransport.Write(kDelayMs, Message(kCommand, kSubCalibrationTime, parameters));
 }

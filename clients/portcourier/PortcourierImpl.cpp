@@ -16,6 +16,12 @@ WireWriter DisplayRequest(std::int32_t id, const Portcourier::DisplayEDIDInfo& k
   return servicelink::DisplayRequest(id, kDisplay.modelName, kDisplay.serialNumber);
 }
 
+// The display arguments under the id the client holds when the attempt is sent.
+servicelink::RequestBuilder DisplayArguments(const ServiceClient& kClient,
+                                             const Portcourier::DisplayEDIDInfo& kDisplay) {
+  return [&kClient, &kDisplay] { return DisplayRequest(kClient.Id(), kDisplay); };
+}
+
 }  // namespace
 
 PortcourierImpl::PortcourierImpl(Options options) : mClient(std::move(options)) { mClient.Init(); }
@@ -35,7 +41,7 @@ int PortcourierImpl::GetCapabilityString(const Portcourier::DisplayEDIDInfo& kDi
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
   return servicelink::GetDisplayText(mClient, "GetCapabilityString", portwarden::kIpcGetCapabilityString,
-                                     DisplayRequest(mClient.Id(), kDisplay), text);
+                                     DisplayArguments(mClient, kDisplay), text);
 }
 
 int PortcourierImpl::GetMonitorRotationByOSApi(const Portcourier::DisplayEDIDInfo& kDisplay,
@@ -59,26 +65,30 @@ int PortcourierImpl::ProcessVCP(const Portcourier::DisplayEDIDInfo& kDisplay, Po
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
   return servicelink::ProcessVcpJob(mClient, "ProcessVCP", portwarden::kIpcProcessVCP,
-                                    DisplayRequest(mClient.Id(), kDisplay), job);
+                                    DisplayArguments(mClient, kDisplay), job);
 }
 
 int PortcourierImpl::SetMonitorRotationByOSApi(const Portcourier::DisplayEDIDInfo& kDisplay,
                                                Portcourier::RotationAngle angle) {
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
-  WireWriter request = DisplayRequest(mClient.Id(), kDisplay);
-  request.WriteI32(static_cast<std::int32_t>(angle));
   return servicelink::CallForResult(mClient, "SetMonitorRotationByOSApi", portwarden::kIpcSetMonitorRotationByOSApi,
-                                    request);
+                                    [&] {
+                                      WireWriter request = DisplayRequest(mClient.Id(), kDisplay);
+                                      request.WriteI32(static_cast<std::int32_t>(angle));
+                                      return request;
+                                    });
 }
 
 int PortcourierImpl::SetMonitorBrightnessByOSApi(const Portcourier::DisplayEDIDInfo& kDisplay, int level) {
   std::lock_guard<std::mutex> lock(mMutex);
   mClient.CheckService();
-  WireWriter request = DisplayRequest(mClient.Id(), kDisplay);
-  request.WriteI32(level);
   return servicelink::CallForResult(mClient, "SetMonitorBrightnessByOSApi",
-                                    portwarden::kIpcSetMonitorBrightnessByOSApi, request);
+                                    portwarden::kIpcSetMonitorBrightnessByOSApi, [&] {
+                                      WireWriter request = DisplayRequest(mClient.Id(), kDisplay);
+                                      request.WriteI32(level);
+                                      return request;
+                                    });
 }
 
 void PortcourierImpl::UpdateDisplay() {

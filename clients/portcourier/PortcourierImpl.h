@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "portcourier/Portcourier.h"
+#include "portwarden/PortwardenWire.h"
 #include "servicelink/ServiceClient.h"
 
 // Where the service is and how long to wait for it: the shared client's options with
@@ -21,6 +22,7 @@ struct PortcourierOptions : servicelink::ServiceClientOptions {
     programName = "Portwarden";
     mutexName = "PortwardenMutex";
     endpoint = "Portcourier";
+    interfaceId = portwarden::kPortwardenInterface;
   }
 };
 

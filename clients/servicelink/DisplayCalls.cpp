@@ -3,9 +3,9 @@
 namespace servicelink {
 
 int GetDisplayText(ServiceClient& client, const char* kStep, std::uint32_t procedure,
-                   const platform::WireWriter& kRequest, std::string& text) {
+                   const RequestBuilder& kBuildRequest, std::string& text) {
   return client.Run(kStep, [&] {
-    const std::vector<std::uint8_t> kResponse = client.Call(procedure, kRequest);
+    const std::vector<std::uint8_t> kResponse = client.Call(procedure, kBuildRequest());
     platform::WireReader reader(kResponse);
     const std::int32_t kResult = reader.ReadI32();
     std::vector<std::uint8_t> bytes;
@@ -18,9 +18,9 @@ int GetDisplayText(ServiceClient& client, const char* kStep, std::uint32_t proce
 }
 
 int CallForResult(ServiceClient& client, const char* kStep, std::uint32_t procedure,
-                  const platform::WireWriter& kRequest, const platform::RpcCallbacks* pCallbacks) {
+                  const RequestBuilder& kBuildRequest, const platform::RpcCallbacks* pCallbacks) {
   return client.Run(kStep, [&] {
-    const std::vector<std::uint8_t> kResponse = client.Call(procedure, kRequest, pCallbacks);
+    const std::vector<std::uint8_t> kResponse = client.Call(procedure, kBuildRequest(), pCallbacks);
     platform::WireReader reader(kResponse);
     const std::int32_t kResult = reader.ReadI32();
     reader.FinishOrThrow();

@@ -3,8 +3,13 @@
 // The calls both services answer alike: the display list (three arrays), a text returned
 // as a counted byte buffer, and a VCP job sent and returned as its 28-byte record. The
 // client's own record types (DisplayEDIDInfo, JobData) are template arguments.
+//
+// A call takes a builder of its request, not a request: ServiceClient::Run may send a call
+// once more after the service came back, and each attempt must carry exactly one copy of
+// the arguments, under the id of the registration it is sent with.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +19,8 @@
 #include "servicelink/ServiceClient.h"
 
 namespace servicelink {
+
+using RequestBuilder = std::function<platform::WireWriter()>;
 
 // The list, cleared first; on result 0 one record per display in the service's order.
 template <typename Display>
@@ -49,14 +56,15 @@ int GetAllDisplays(ServiceClient& client, const char* kStep, std::uint32_t proce
 // A display procedure whose out value is a byte buffer: on 0 kText becomes exactly its
 // bytes (the service's terminating zero included); otherwise kText is left as it was.
 int GetDisplayText(ServiceClient& client, const char* kStep, std::uint32_t procedure,
-                   const platform::WireWriter& kRequest, std::string& text);
+                   const RequestBuilder& kBuildRequest, std::string& text);
 
 // The job goes out as its record and comes back whatever the result; after a failed call
 // it is left as it was.
 template <typename Job>
 int ProcessVcpJob(ServiceClient& client, const char* kStep, std::uint32_t procedure,
-                  platform::WireWriter request, Job& job) {
+                  const RequestBuilder& kBuildRequest, Job& job) {
   return client.Run(kStep, [&] {
+    platform::WireWriter request = kBuildRequest();
     services::IpcVcpJob record;
     record.reserved = 0;
     record.operation = job.operation;
@@ -91,6 +99,6 @@ int ProcessVcpJob(ServiceClient& client, const char* kStep, std::uint32_t proced
 
 // A display procedure whose only out value is its result.
 int CallForResult(ServiceClient& client, const char* kStep, std::uint32_t procedure,
-                  const platform::WireWriter& kRequest, const platform::RpcCallbacks* pCallbacks = nullptr);
+                  const RequestBuilder& kBuildRequest, const platform::RpcCallbacks* pCallbacks = nullptr);
 
 }  // namespace servicelink

@@ -89,7 +89,7 @@ void ServiceClient::BindEndpoint() {
   if (status != platform::RpcStatus::kOk) {
     Print("RpcStringBindingCompose() failed with status code %d\n", status);
   } else {
-    status = platform::RpcBinding::FromStringBinding(mStringBinding, &mBinding);
+    status = platform::RpcBinding::FromStringBinding(mStringBinding, &mBinding, mOptions.interfaceId);
     if (status != platform::RpcStatus::kOk) {
       Print("RpcBindingFromStringBinding() failed with status code %d\n", status);
     }

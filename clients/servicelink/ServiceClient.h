@@ -31,6 +31,7 @@ struct ServiceClientOptions {
   std::string programName;                   // "Portwarden"
   std::string mutexName;                     // "PortwardenMutex"
   std::string endpoint;                      // "Portcourier"
+  platform::RpcInterfaceId interfaceId;      // the service's interface, named in every call
   platform::Sleeper* pSleeper = nullptr;     // null: the system's
   int maxTries = 0;                          // 0: wait for the service for ever
 };

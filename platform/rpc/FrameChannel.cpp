@@ -24,20 +24,24 @@ FrameChannel::~FrameChannel() {
   if (mFd >= 0) close(mFd);
 }
 
-bool FrameChannel::Send(FrameKind kind, uint32_t number, int32_t status, const uint8_t* pPayload,
-                        size_t length) {
-  if (length > FrameHeader::kMaxPayload) return false;
+bool FrameChannel::Send(FrameKind kind, uint32_t number, int32_t status, const uint8_t* pPrefix,
+                        size_t prefixLength, const uint8_t* pPayload, size_t length) {
+  if (prefixLength > FrameHeader::kMaxPayload || length > FrameHeader::kMaxPayload - prefixLength) {
+    return false;
+  }
   FrameHeader header;
   header.kind = kind;
   header.number = number;
   header.status = status;
-  header.length = static_cast<uint32_t>(length);
+  header.length = static_cast<uint32_t>(prefixLength + length);
   uint8_t head[FrameHeader::kSize];
   header.Encode(head);
 
-  iovec parts[2] = {{head, sizeof head}, {const_cast<uint8_t*>(pPayload), length}};
+  iovec parts[3] = {{head, sizeof head}};
+  int count = 1;
+  if (prefixLength > 0) parts[count++] = {const_cast<uint8_t*>(pPrefix), prefixLength};
+  if (length > 0) parts[count++] = {const_cast<uint8_t*>(pPayload), length};
   int first = 0;
-  const int count = length > 0 ? 2 : 1;
   while (first < count) {
     msghdr message{};
     message.msg_iov = parts + first;

@@ -38,7 +38,12 @@ class FrameChannel {
 
   // False when the connection is gone (never raises SIGPIPE).
   bool Send(FrameKind kind, uint32_t number, int32_t status, const uint8_t* pPayload,
-            size_t length);
+            size_t length) {
+    return Send(kind, number, status, nullptr, 0, pPayload, length);
+  }
+  // The payload in two parts, sent as one (a request's interface identity and arguments).
+  bool Send(FrameKind kind, uint32_t number, int32_t status, const uint8_t* pPrefix,
+            size_t prefixLength, const uint8_t* pPayload, size_t length);
   bool Send(FrameKind kind, uint32_t number, int32_t status, const std::vector<uint8_t>& kPayload) {
     return Send(kind, number, status, kPayload.data(), kPayload.size());
   }

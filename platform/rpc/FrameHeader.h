@@ -2,13 +2,16 @@
 
 // The fixed header in front of every frame on an RPC connection, little-endian:
 //   offset 0  u32 magic "ORPC"
-//   offset 4  u8  version (1)
+//   offset 4  u8  version (2)
 //   offset 5  u8  kind (FrameKind)
 //   offset 6  u16 reserved, 0
 //   offset 8  u32 number: the procedure (request, response, fault) or callback number
 //   offset 12 i32 status: 0, or the RpcStatus code of a fault, or a callback's ack status
 //   offset 16 u32 payload length, at most kMaxPayload
-// The payload follows.
+// The payload follows. A request's payload begins with the identity of the interface the
+// client calls (RpcInterfaceId, 20 bytes), then the procedure's arguments; the other kinds
+// carry their values only. Version 1 had no interface identity, so its requests are
+// refused as malformed rather than served by a guess.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +37,7 @@ enum class HeaderCheck {
 
 struct FrameHeader {
   static constexpr uint32_t kMagic = 0x4350524F;  // "ORPC" on the wire
-  static constexpr uint8_t kVersion = 1;
+  static constexpr uint8_t kVersion = 2;
   static constexpr size_t kSize = 20;
   static constexpr uint32_t kMaxPayload = 16u * 1024 * 1024;
 

@@ -48,7 +48,8 @@ int RpcBinding::ComposeStringBinding(const std::string& kProtocolSequenceIn,
 }
 
 int RpcBinding::FromStringBinding(const std::string& kStringBinding,
-                                  std::unique_ptr<RpcBinding>* pBinding) {
+                                  std::unique_ptr<RpcBinding>* pBinding,
+                                  const RpcInterfaceId& kInterface) {
   const size_t colon = kStringBinding.find(':');
   if (colon == std::string::npos || kStringBinding.size() < colon + 3 ||
       kStringBinding[colon + 1] != '[' || kStringBinding.back() != ']') {
@@ -59,11 +60,12 @@ int RpcBinding::FromStringBinding(const std::string& kStringBinding,
   std::string composed;
   const int status = ComposeStringBinding(protocolSequence, endpoint, &composed);
   if (status != RpcStatus::kOk) return status;
-  *pBinding = std::make_unique<RpcBinding>(endpoint);
+  *pBinding = std::make_unique<RpcBinding>(endpoint, kInterface);
   return RpcStatus::kOk;
 }
 
-RpcBinding::RpcBinding(std::string endpoint) : mEndpoint(std::move(endpoint)) {}
+RpcBinding::RpcBinding(std::string endpoint, const RpcInterfaceId& kInterface)
+    : mEndpoint(std::move(endpoint)), mInterface(kInterface) {}
 
 RpcBinding::~RpcBinding() = default;
 
@@ -109,20 +111,24 @@ void RpcBinding::GiveBack(std::unique_ptr<FrameChannel> channel) {
 
 std::vector<uint8_t> RpcBinding::Call(uint32_t procedure, const WireWriter& kRequest,
                                       const RpcCallbacks* pCallbacks) {
-  if (kRequest.Size() > FrameHeader::kMaxPayload) {
+  if (kRequest.Size() > FrameHeader::kMaxPayload - RpcInterfaceId::kWireSize) {
     throw RpcException(RpcStatus::kCallFailedDne, "request too large");
   }
+  uint8_t identity[RpcInterfaceId::kWireSize];
+  mInterface.Encode(identity);
+  const auto send = [&](FrameChannel& channel) {
+    return channel.Send(FrameKind::kRequest, procedure, 0, identity, sizeof identity,
+                        kRequest.Bytes().data(), kRequest.Size());
+  };
   std::unique_ptr<FrameChannel> channel = TakeIdle();
   const bool reused = channel != nullptr;
   if (!reused) channel = Connect();
-  if (!channel->Send(FrameKind::kRequest, procedure, 0, kRequest.Bytes())) {
+  if (!send(*channel)) {
     // An idle connection the server has closed since (it stopped, or was restarted): the
     // request never left, so it is safe to send it once more on a fresh connection.
     if (!reused) throw RpcException(RpcStatus::kCallFailedDne, "request not sent");
     channel = Connect();
-    if (!channel->Send(FrameKind::kRequest, procedure, 0, kRequest.Bytes())) {
-      throw RpcException(RpcStatus::kCallFailedDne, "request not sent");
-    }
+    if (!send(*channel)) throw RpcException(RpcStatus::kCallFailedDne, "request not sent");
   }
 
   Frame frame;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The calling side of the local RPC runtime: a binding to one endpoint, made from a
-// string binding "ncalrpc:[<endpoint>]". Making a binding does not connect; each call
+// string binding "ncalrpc:[<endpoint>]", for one interface, whose identity (UUID and
+// version) goes with every request. Making a binding does not connect; each call
 // connects when no idle connection is at hand, so a binding outlives a server that ends
 // and is started again. A binding may be shared by threads: concurrent calls use separate
 // connections. Freeing the binding is destroying it.
@@ -13,7 +14,8 @@
 //   kCallFailed         the connection broke after the request was sent
 //   kProtocolError      the server sent something that is not a frame of this call
 //   any fault code      the server answered with a fault (kProcnumOutOfRange,
-//                       kBadStubData, kUnknownInterface, kServerTooBusy, ...)
+//                       kBadStubData, kServerTooBusy, ...); kUnknownInterface when
+//                       the server does not serve this binding's interface and version
 //
 // A hand-written client stub, for example a procedure (long id, wide model, wide sn,
 // [out] byte buffer) -> long:
@@ -39,6 +41,8 @@
 #include <string>
 #include <vector>
 
+#include "rpc/RpcInterfaceId.h"
+
 namespace platform {
 
 class FrameChannel;
@@ -57,17 +61,20 @@ class RpcBinding {
   // sequence but "ncalrpc", kInvalidEndpointFormat for a bad endpoint name.
   static int ComposeStringBinding(const std::string& kProtocolSequence,
                                   const std::string& kEndpoint, std::string* pStringBinding);
-  // Parses a string binding into a new binding; kInvalidStringBinding when it does not
-  // parse, the codes of ComposeStringBinding otherwise.
+  // Parses a string binding into a new binding for kInterface; kInvalidStringBinding when
+  // it does not parse, the codes of ComposeStringBinding otherwise.
   static int FromStringBinding(const std::string& kStringBinding,
-                               std::unique_ptr<RpcBinding>* pBinding);
+                               std::unique_ptr<RpcBinding>* pBinding,
+                               const RpcInterfaceId& kInterface = RpcInterfaceId());
 
-  explicit RpcBinding(std::string endpoint);
+  // Without an interface the binding names the nil UUID, version 0.0.
+  explicit RpcBinding(std::string endpoint, const RpcInterfaceId& kInterface = RpcInterfaceId());
   ~RpcBinding();
   RpcBinding(const RpcBinding&) = delete;
   RpcBinding& operator=(const RpcBinding&) = delete;
 
   const std::string& Endpoint() const { return mEndpoint; }
+  const RpcInterfaceId& Interface() const { return mInterface; }
 
   // Calls `procedure` with the payload of kRequest and returns the response payload.
   // Callback frames that arrive meanwhile run pCallbacks's routines in order, each
@@ -81,6 +88,7 @@ class RpcBinding {
   void GiveBack(std::unique_ptr<FrameChannel> channel);
 
   std::string mEndpoint;
+  RpcInterfaceId mInterface;
   std::mutex mMutex;
   std::vector<std::unique_ptr<FrameChannel>> mIdle;
 };

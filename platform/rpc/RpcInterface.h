@@ -6,11 +6,16 @@
 // Any other return value (for example RpcStatus::kBadStubData) is sent to the client as a
 // fault frame with that code instead of the response. The procedure's own result code
 // (0, -2, ...) belongs in the response payload, not in the return value.
+//
+// A request that names another interface, or a version this one does not serve
+// (RpcInterfaceId::Accepts), is refused with kUnknownInterface before any procedure runs.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "rpc/RpcInterfaceId.h"
 
 namespace platform {
 
@@ -23,6 +28,7 @@ using RpcProcedure =
 
 struct RpcInterface {
   std::string name;                     // for diagnostics only
+  RpcInterfaceId id;                    // UUID and version that requests must name
   std::vector<RpcProcedure> procedures; // an empty entry is an unknown procedure
 };
 

@@ -342,12 +342,19 @@ void RpcServer::Serve(Connection* pConnection) {
 
 int RpcServer::Dispatch(const RpcInterface* pInterface, RpcCallContext& context,
                         const Frame& kRequest, std::vector<uint8_t>* pResponse) {
-  if (pInterface == nullptr) return RpcStatus::kUnknownInterface;
+  RpcInterfaceId requested;
+  if (!RpcInterfaceId::Decode(kRequest.payload.data(), kRequest.payload.size(), &requested)) {
+    return RpcStatus::kProtocolError;
+  }
+  // A client of another interface, or of a version this one does not serve, reaches no
+  // procedure, not even to learn how many there are.
+  if (pInterface == nullptr || !pInterface->id.Accepts(requested)) return RpcStatus::kUnknownInterface;
   if (kRequest.number >= pInterface->procedures.size() ||
       !pInterface->procedures[kRequest.number]) {
     return RpcStatus::kProcnumOutOfRange;
   }
-  WireReader arguments(kRequest.payload);
+  WireReader arguments(kRequest.payload.data() + RpcInterfaceId::kWireSize,
+                       kRequest.payload.size() - RpcInterfaceId::kWireSize);
   WireWriter out;
   int status;
   try {

@@ -2,7 +2,8 @@
 
 // The serving side of the local RPC runtime. A service
 //   1. UseEndpoint("Portcourier", 10)      creates the endpoint's socket in the runtime folder
-//   2. RegisterInterface(table)            sets the procedure table
+//   2. RegisterInterface(table)            sets the procedure table and the interface
+//                                          identity that requests must name
 //   3. Listen(1234)                        serves until StopListening, in the calling thread
 // and a procedure (IpcExit) may call StopListening() and UnregisterInterface() on
 // context.Server() while it runs; Listen then returns 0 once every call in progress has

@@ -61,6 +61,7 @@ int ServiceSkeleton::Run(const std::function<void()>& kCreateManager,
 
   platform::RpcInterface interface;
   interface.name = mConfig.serviceName;
+  interface.id = mConfig.interfaceId;
   interface.procedures.push_back(
       Guarded([this](platform::RpcCallContext& context, platform::WireReader& request,
                      platform::WireWriter& response) { return IpcGetID(context, request, response); }));

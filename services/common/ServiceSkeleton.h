@@ -30,6 +30,7 @@ struct ServiceConfig {
   std::string mutexName;                 // "PortwardenMutex"
   std::string protocolSequence = "ncalrpc";
   std::string endpoint;                  // "Portcourier"
+  platform::RpcInterfaceId interfaceId;  // UUID and version the clients must name
   unsigned endpointMaxCalls = 10;
   unsigned listenMaxCalls = 1234;
   bool callMutex = true;                 // one procedure at a time

@@ -31,6 +31,8 @@
 
 #include <cstdint>
 
+#include "rpc/RpcInterfaceId.h"
+
 namespace hubwarden {
 
 enum HubwardenProcedure : std::uint32_t {
@@ -54,6 +56,10 @@ enum HubwardenCallback : std::uint32_t {
   kIpcScalerUpdateProgress = 0,
   kIpcHubUpdateProgress = 1,
 };
+
+// The interface both sides are built for; a request naming any other is refused.
+inline constexpr platform::RpcInterfaceId kHubwardenInterface =
+    platform::RpcInterfaceId::Make("c121dd04-3f46-4550-b989-2352fff2048e", 1, 0);
 
 inline constexpr const char kHubwardenEndpoint[] = "Hubcourier";
 inline constexpr const char kHubwardenMutex[] = "HubwardenMutex";

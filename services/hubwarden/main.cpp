@@ -18,6 +18,7 @@ int main() {
   config.serviceName = "Hubwarden";
   config.mutexName = hubwarden::kHubwardenMutex;
   config.endpoint = hubwarden::kHubwardenEndpoint;
+  config.interfaceId = hubwarden::kHubwardenInterface;
   // The manager's mutex serialises the display procedures; registration goes on meanwhile.
   config.callMutex = false;
 

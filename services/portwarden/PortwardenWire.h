@@ -22,6 +22,8 @@
 
 #include <cstdint>
 
+#include "rpc/RpcInterfaceId.h"
+
 namespace portwarden {
 
 enum PortwardenProcedure : std::uint32_t {
@@ -35,6 +37,10 @@ enum PortwardenProcedure : std::uint32_t {
   kIpcSetMonitorRotationByOSApi = 7,
   kIpcSetMonitorBrightnessByOSApi = 8,
 };
+
+// The interface both sides are built for; a request naming any other is refused.
+inline constexpr platform::RpcInterfaceId kPortwardenInterface =
+    platform::RpcInterfaceId::Make("b6ce316a-6ca8-42bc-9361-b8420c239dff", 1, 0);
 
 // The service's identity on this machine.
 inline constexpr const char kPortwardenEndpoint[] = "Portcourier";

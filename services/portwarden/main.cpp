@@ -18,6 +18,7 @@ int main() {
   config.serviceName = "Portwarden";
   config.mutexName = portwarden::kPortwardenMutex;
   config.endpoint = portwarden::kPortwardenEndpoint;
+  config.interfaceId = portwarden::kPortwardenInterface;
   config.callMutex = true;
 
   portwarden::DeskDisplaySystem system;

@@ -106,6 +106,7 @@ class DeskFixture {
         hubwarden::ChipgateBesideProgram(ORBIS_THIS_MODULE_FOLDER()), mClock, mClock);
     platform::RpcInterface interface;
     interface.name = "Hubwarden";
+    interface.id = hubwarden::kHubwardenInterface;
     interface.procedures.push_back([](platform::RpcCallContext&, platform::WireReader& request,
                                       platform::WireWriter& response) {
       request.ReadI32();

@@ -1,6 +1,7 @@
 // The real Hubcourier library against the real Hubwarden program, Chipgate and the hub
 // library stand-in on a private desk with two hub-attached monitors.
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,13 +10,18 @@
 #include <algorithm>
 #include <fstream>
 
+#include "ClosingServiceSleeper.h"
 #include "ServiceDesk.h"
 #include "hubcourier/Hubcourier.h"
 #include "hubcourier/HubcourierImpl.h"
+#include "clock/FakeClock.h"
+#include "hubwarden/HubwardenWire.h"
+#include "portwarden/PortwardenWire.h"
 #include "process/NamedMutex.h"
 
 namespace {
 
+using portcouriertest::ClosingServiceSleeper;
 using portcouriertest::ServiceDesk;
 
 constexpr std::size_t kBank = 65536;
@@ -213,5 +219,113 @@ TEST_F(HubcourierEndToEndTest, AClientThatLeavesMidUpdateLeavesTheServiceServing
   EXPECT_EQ(version, std::string("4.5") + '\0');
   EXPECT_EQ(CountContaining(mDesk.LogLines(), "[CvnWrapper UpdateHub] ret = true"), 1);
 }
+
+// The service was killed while something still held its mutex: the job is refused before
+// it ran, sent once more with one record when the service is back, and carried out.
+TEST_F(HubcourierEndToEndTest, VcpJobRefusedWhileTheMutexIsHeldIsSentOnceMore) {
+  ClosingServiceSleeper sleeper(mDesk.RuntimeFolder() + "/Hubcourier.sock", "HubwardenMutex");
+  HubcourierOptions options;
+  options.pSleeper = &sleeper;
+  HubcourierImpl client(options);
+  ASSERT_TRUE(client.Initialised());
+  const std::uint32_t kEnded = mDesk.ServicePid();
+  ASSERT_NE(kEnded, 0u);
+  ASSERT_EQ(kill(static_cast<pid_t>(kEnded), SIGKILL), 0);
+  ASSERT_TRUE(mDesk.WaitForServiceEnd());
+  std::string error;
+  ASSERT_TRUE(sleeper.Hold(1, &error)) << error;
+
+  const Hubcourier::DisplayEDIDInfo kLeft = Display(L"LEFT00000001");
+  Hubcourier::JobData set;
+  set.operation = 1;
+  set.value = 61;
+  set.vcpCode = 0x10;
+  set.checkVcpCode = 0x10;
+  set.check = true;
+  set.retryCount = 2;
+  testing::internal::CaptureStdout();
+  const int kResult = client.ProcessVCP(kLeft, set);
+  const std::string kOut = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(kResult, 0) << kOut;
+  // Refused once because nobody listened, never because the second request did not decode.
+  const std::size_t kRefused = kOut.find("ProcessVCP RPC Exception");
+  EXPECT_EQ(kOut.compare(kRefused, 30, "ProcessVCP RPC Exception 1722\n"), 0) << kOut;
+  EXPECT_EQ(kOut.rfind("ProcessVCP RPC Exception"), kRefused) << kOut;
+  EXPECT_NE(mDesk.ServicePid(), kEnded);
+  EXPECT_EQ(set.value, 61);
+  EXPECT_TRUE(set.check);
+
+  Hubcourier::JobData get;
+  get.vcpCode = 0x10;
+  ASSERT_EQ(client.ProcessVCP(kLeft, get), 0);
+  EXPECT_EQ(get.value, 61);
+  EXPECT_EQ(get.maximum, 100);
+}
+
+platform::RpcInterfaceId WithVersion(platform::RpcInterfaceId id, std::uint16_t major, std::uint16_t minor) {
+  id.major = major;
+  id.minor = minor;
+  return id;
+}
+
+struct InterfaceCase {
+  const char* name;
+  platform::RpcInterfaceId id;  // what the client is built for
+  bool served;
+};
+
+void PrintTo(const InterfaceCase& kCase, std::ostream* pOut) { *pOut << kCase.name; }
+
+class HubwardenInterfaceTest : public HubcourierEndToEndTest, public ::testing::WithParamInterface<InterfaceCase> {};
+
+// A client built for another interface, or for a version this service does not serve, is
+// refused before any procedure runs: it never registers and its calls fail with 1717.
+TEST_P(HubwardenInterfaceTest, ServesOnlyClientsOfItsInterface) {
+  HubcourierImpl running;
+  ASSERT_TRUE(running.Initialised());
+  const InterfaceCase& kCase = GetParam();
+  HubcourierOptions options;
+  options.interfaceId = kCase.id;
+  options.maxTries = 1;
+  platform::FakeClock clock;
+  options.pSleeper = &clock;
+  testing::internal::CaptureStdout();
+  int versionResult = 0;
+  bool initialised = false;
+  std::string version = "kept";
+  {
+    HubcourierImpl client(options);
+    initialised = client.Initialised();
+    versionResult = client.GetHubVersion(Display(L"LEFT00000001"), version);
+  }
+  const std::string kOut = testing::internal::GetCapturedStdout();
+  const std::vector<std::string> kLog = mDesk.LogLines();
+  if (kCase.served) {
+    EXPECT_TRUE(initialised);
+    EXPECT_EQ(versionResult, 0);
+    EXPECT_EQ(version, std::string("1.0") + '\0');
+    EXPECT_EQ(kOut.find("RPC Exception"), std::string::npos) << kOut;
+    EXPECT_EQ(CountContaining(kLog, "[IpcGetID] PID ="), 2);
+  } else {
+    EXPECT_FALSE(initialised);
+    EXPECT_EQ(versionResult, -1);
+    EXPECT_EQ(version, "kept");
+    EXPECT_NE(kOut.find("GetID RPC Exception 1717\n"), std::string::npos) << kOut;
+    EXPECT_NE(kOut.find("GetHubVersion RPC Exception 1717\n"), std::string::npos) << kOut;
+    EXPECT_EQ(CountContaining(kLog, "[IpcGetID] PID ="), 1);
+    EXPECT_EQ(CountContaining(kLog, "[IpcGetHubVersion]"), 0);
+  }
+  // The service goes on serving its own clients.
+  EXPECT_EQ(running.GetHubVersion(Display(L"LEFT00000001"), version), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, HubwardenInterfaceTest,
+    ::testing::Values(InterfaceCase{"own", hubwarden::kHubwardenInterface, true},
+                      InterfaceCase{"port_interface", portwarden::kPortwardenInterface, false},
+                      InterfaceCase{"next_major", WithVersion(hubwarden::kHubwardenInterface, 2, 0), false},
+                      InterfaceCase{"major_zero", WithVersion(hubwarden::kHubwardenInterface, 0, 0), false},
+                      InterfaceCase{"newer_minor", WithVersion(hubwarden::kHubwardenInterface, 1, 1), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

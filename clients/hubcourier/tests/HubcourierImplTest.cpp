@@ -46,6 +46,7 @@ class HubcourierImplTest : public ::testing::Test {
     ASSERT_EQ(platform::NamedMutex::Create("HubcourierTestMutex", &mHeld, &code, &error),
               platform::NamedMutex::Status::kAcquired);
     platform::RpcInterface interface;
+    interface.id = hubwarden::kHubwardenInterface;
     interface.procedures.resize(hubwarden::kIpcScalerFirmwareUpdateV3 + 1);
     interface.procedures[hubwarden::kIpcGetID] = [](platform::RpcCallContext&, WireReader& request, WireWriter& out) {
       request.ReadI32();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <deque>
 
@@ -370,6 +371,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {}, 0},
         WriteCase{"CalibrationTimeNegativeMinute",
                   [](MonitorCommands& c) { return c.SetCalibrationTime(H::UserColorMode(2), Time(2024, 1, 1, 0, -1)); },
+                  {}, 0},
+        // Fields far out of range are refused before the offsets are added.
+        WriteCase{"CalibrationTimeLowestYear",
+                  [](MonitorCommands& c) {
+                    tm time = Time(2024, 3, 5, 14, 7);
+                    time.tm_year = INT_MIN;
+                    return c.SetCalibrationTime(H::UserColorMode(2), time);
+                  },
+                  {}, 0},
+        WriteCase{"CalibrationTimeHighestMonth",
+                  [](MonitorCommands& c) {
+                    tm time = Time(2024, 3, 5, 14, 7);
+                    time.tm_mon = INT_MAX;
+                    return c.SetCalibrationTime(H::UserColorMode(2), time);
+                  },
                   {}, 0},
         WriteCase{"ClearUniformity",
                   [](MonitorCommands& c) { return c.ClearUserCalibrationUniformityData(H::UserColorMode(6)); },

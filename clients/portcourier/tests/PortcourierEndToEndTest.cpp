@@ -17,6 +17,7 @@
 #include <tuple>
 #include <utility>
 
+#include "ClosingServiceSleeper.h"
 #include "ServiceDesk.h"
 #include "clock/FakeClock.h"
 #include "module/ModuleFolder.h"
@@ -25,10 +26,13 @@
 #include "process/NamedMutex.h"
 #include "process/ProcessLauncher.h"
 #include "process/ProcessList.h"
+#include "hubwarden/HubwardenWire.h"
+#include "portwarden/PortwardenWire.h"
 #include "rpc/FrameHeader.h"
 
 namespace {
 
+using portcouriertest::ClosingServiceSleeper;
 using portcouriertest::ServiceDesk;
 
 bool Contains(const std::vector<std::string>& kLines, const std::string& kText) {
@@ -259,9 +263,10 @@ TEST_F(PortcourierEndToEndTest, APeerOfAnotherUserIsRefused) {
   platform::FrameHeader header;
   header.kind = platform::FrameKind::kRequest;
   header.number = 0;  // IpcGetID
-  header.length = 4;
-  std::vector<uint8_t> request(platform::FrameHeader::kSize + 4, 0);
+  header.length = platform::RpcInterfaceId::kWireSize + 4;
+  std::vector<uint8_t> request(platform::FrameHeader::kSize + header.length, 0);
   header.Encode(request.data());
+  portwarden::kPortwardenInterface.Encode(request.data() + platform::FrameHeader::kSize);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, kSocket.c_str(), sizeof address.sun_path - 1);
@@ -286,55 +291,6 @@ TEST_F(PortcourierEndToEndTest, APeerOfAnotherUserIsRefused) {
   EXPECT_EQ(client.GetAllDisplayEDID(displays), 0);
 }
 
-// Stands in for a service closing down: holds its mutex, lets go of it at a chosen sleep,
-// and from the sleep after that waits (10 s at most in all) until the service answers.
-// Nothing else sleeps.
-class ClosingServiceSleeper : public platform::Sleeper {
- public:
-  explicit ClosingServiceSleeper(std::string socketPath) : mSocketPath(std::move(socketPath)) {}
-
-  // Holds the service's mutex until the kSleeps-th sleep from now.
-  void Hold(int kSleeps) {
-    int code = 0;
-    std::string error;
-    ASSERT_EQ(platform::NamedMutex::Create("PortwardenMutex", &mHeld, &code, &error),
-              platform::NamedMutex::Status::kAcquired) << error;
-    mReleaseAt = mSleeps + kSleeps;
-  }
-  int Sleeps() const { return mSleeps; }
-
-  void SleepFor(std::chrono::milliseconds) override {
-    ++mSleeps;
-    if (mHeld) {
-      if (mSleeps == mReleaseAt) mHeld.reset();
-      return;
-    }
-    if (!mWaited) mDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    mWaited = true;
-    while (!Answers() && std::chrono::steady_clock::now() < mDeadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-
- private:
-  bool Answers() const {
-    const int kFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, mSocketPath.c_str(), sizeof address.sun_path - 1);
-    const bool kOk = connect(kFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(kFd);
-    return kOk;
-  }
-
-  std::string mSocketPath;
-  std::unique_ptr<platform::NamedMutex> mHeld;
-  int mReleaseAt = 0;
-  int mSleeps = 0;
-  bool mWaited = false;
-  std::chrono::steady_clock::time_point mDeadline;
-};
-
 size_t CountOf(const std::string& kText, const std::string& kPart) {
   size_t count = 0;
   for (size_t at = kText.find(kPart); at != std::string::npos; at = kText.find(kPart, at + 1)) ++count;
@@ -344,8 +300,9 @@ size_t CountOf(const std::string& kText, const std::string& kPart) {
 // The mutex of a service closing down is let go after the third try: the service is
 // started at the next try, not at the 200th.
 TEST_F(PortcourierEndToEndTest, ServiceIsStartedAgainOnceItsMutexIsFree) {
-  ClosingServiceSleeper sleeper(mDesk.RuntimeFolder() + "/Portcourier.sock");
-  sleeper.Hold(3);
+  ClosingServiceSleeper sleeper(mDesk.RuntimeFolder() + "/Portcourier.sock", "PortwardenMutex");
+  std::string error;
+  ASSERT_TRUE(sleeper.Hold(3, &error)) << error;
   PortcourierOptions options;
   options.pSleeper = &sleeper;
   options.maxTries = 150;
@@ -359,19 +316,28 @@ TEST_F(PortcourierEndToEndTest, ServiceIsStartedAgainOnceItsMutexIsFree) {
   EXPECT_EQ(client.GetAllDisplayEDID(displays), 0);
 }
 
+// Ends the service the way a crash would while something still holds its mutex: the next
+// call is refused before it runs, and the sleeper lets go of the mutex at the first pause
+// of the new registration. The pid of the ended service is in *pEnded.
+void EndServiceBehindAHeldMutex(ServiceDesk& desk, ClosingServiceSleeper& sleeper, std::uint32_t* pEnded) {
+  *pEnded = desk.ServicePid();
+  ASSERT_NE(*pEnded, 0u);
+  ASSERT_EQ(kill(static_cast<pid_t>(*pEnded), SIGKILL), 0);
+  ASSERT_TRUE(desk.WaitForServiceEnd());
+  std::string error;
+  ASSERT_TRUE(sleeper.Hold(1, &error)) << error;
+}
+
 // The service went away while its mutex was still held: the call is refused before it
 // ran, so it is sent once more when the service is back.
 TEST_F(PortcourierEndToEndTest, CallRefusedWhileTheMutexIsHeldIsSentOnceMore) {
-  ClosingServiceSleeper sleeper(mDesk.RuntimeFolder() + "/Portcourier.sock");
+  ClosingServiceSleeper sleeper(mDesk.RuntimeFolder() + "/Portcourier.sock", "PortwardenMutex");
   PortcourierOptions options;
   options.pSleeper = &sleeper;
   PortcourierImpl client(options);
   ASSERT_TRUE(client.Initialised());
-  const std::uint32_t kPid = mDesk.ServicePid();
-  ASSERT_NE(kPid, 0u);
-  ASSERT_EQ(kill(static_cast<pid_t>(kPid), SIGKILL), 0);
-  ASSERT_TRUE(mDesk.WaitForServiceEnd());
-  sleeper.Hold(1);
+  std::uint32_t ended = 0;
+  ASSERT_NO_FATAL_FAILURE(EndServiceBehindAHeldMutex(mDesk, sleeper, &ended));
 
   testing::internal::CaptureStdout();
   std::vector<Portcourier::DisplayEDIDInfo> displays;
@@ -380,8 +346,113 @@ TEST_F(PortcourierEndToEndTest, CallRefusedWhileTheMutexIsHeldIsSentOnceMore) {
   EXPECT_EQ(kResult, 0) << kOut;
   EXPECT_EQ(displays.size(), 2u);
   EXPECT_EQ(CountOf(kOut, "GetAllDisplayEDID RPC Exception"), 1u) << kOut;
-  EXPECT_NE(mDesk.ServicePid(), kPid);
+  EXPECT_NE(mDesk.ServicePid(), ended);
 }
+
+// The job goes out with the same single record on the second attempt: a set reaches the
+// desk, and the record comes back whole.
+TEST_F(PortcourierEndToEndTest, VcpJobRefusedWhileTheMutexIsHeldIsSentOnceMore) {
+  ClosingServiceSleeper sleeper(mDesk.RuntimeFolder() + "/Portcourier.sock", "PortwardenMutex");
+  PortcourierOptions options;
+  options.pSleeper = &sleeper;
+  PortcourierImpl client(options);
+  ASSERT_TRUE(client.Initialised());
+  std::uint32_t ended = 0;
+  ASSERT_NO_FATAL_FAILURE(EndServiceBehindAHeldMutex(mDesk, sleeper, &ended));
+
+  Portcourier::JobData set;
+  set.operation = 1;
+  set.vcpCode = 0x12;
+  set.checkVcpCode = 0x12;
+  set.value = 44;
+  set.check = true;
+  testing::internal::CaptureStdout();
+  const int kResult = client.ProcessVCP(Left(), set);
+  const std::string kOut = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(kResult, 0) << kOut;
+  // Refused once because nobody listened, never because the second request did not decode.
+  EXPECT_EQ(CountOf(kOut, "ProcessVCP RPC Exception"), 1u) << kOut;
+  EXPECT_NE(kOut.find("ProcessVCP RPC Exception 1722\n"), std::string::npos) << kOut;
+  EXPECT_NE(mDesk.ServicePid(), ended);
+  EXPECT_EQ(mDesk.Load().monitors[0].vcp.at(0x12).current, 44u);
+  EXPECT_EQ(set.value, 44);
+  EXPECT_TRUE(set.check);
+
+  Portcourier::JobData get;
+  get.vcpCode = 0x12;
+  ASSERT_EQ(client.ProcessVCP(Left(), get), 0);
+  EXPECT_EQ(get.value, 44);
+  EXPECT_EQ(get.maximum, 100);
+}
+
+platform::RpcInterfaceId WithVersion(platform::RpcInterfaceId id, std::uint16_t major, std::uint16_t minor) {
+  id.major = major;
+  id.minor = minor;
+  return id;
+}
+
+struct InterfaceCase {
+  const char* name;
+  platform::RpcInterfaceId id;  // what the client is built for
+  bool served;
+};
+
+void PrintTo(const InterfaceCase& kCase, std::ostream* pOut) { *pOut << kCase.name; }
+
+class PortwardenInterfaceTest : public PortcourierEndToEndTest,
+                                public ::testing::WithParamInterface<InterfaceCase> {};
+
+// A client built for another interface, or for a version this service does not serve, is
+// refused before any procedure runs: it never registers and its calls fail with 1717.
+TEST_P(PortwardenInterfaceTest, ServesOnlyClientsOfItsInterface) {
+  PortcourierImpl running;
+  ASSERT_TRUE(running.Initialised());
+  const InterfaceCase& kCase = GetParam();
+  PortcourierOptions options;
+  options.interfaceId = kCase.id;
+  options.maxTries = 1;
+  platform::FakeClock clock;
+  options.pSleeper = &clock;
+  testing::internal::CaptureStdout();
+  int listed = 0;
+  bool initialised = false;
+  {
+    PortcourierImpl client(options);
+    initialised = client.Initialised();
+    std::vector<Portcourier::DisplayEDIDInfo> displays;
+    listed = client.GetAllDisplayEDID(displays);
+  }
+  const std::string kOut = testing::internal::GetCapturedStdout();
+  const std::vector<std::string> kLog = mDesk.LogLines();
+  const auto kRegistrations = std::count_if(kLog.begin(), kLog.end(), [](const std::string& kLine) {
+    return kLine.find("[IpcGetID] PID =") != std::string::npos;
+  });
+  if (kCase.served) {
+    EXPECT_TRUE(initialised);
+    EXPECT_EQ(listed, 0);
+    EXPECT_EQ(kOut.find("RPC Exception"), std::string::npos) << kOut;
+    EXPECT_EQ(kRegistrations, 2);
+  } else {
+    EXPECT_FALSE(initialised);
+    EXPECT_EQ(listed, -1);
+    EXPECT_NE(kOut.find("GetID RPC Exception 1717\n"), std::string::npos) << kOut;
+    EXPECT_NE(kOut.find("GetAllDisplayEDID RPC Exception 1717\n"), std::string::npos) << kOut;
+    EXPECT_EQ(kRegistrations, 1);
+    EXPECT_FALSE(Contains(kLog, "[IpcGetAllDisplayEDID] id ="));
+  }
+  // The service goes on serving its own clients.
+  std::vector<Portcourier::DisplayEDIDInfo> displays;
+  EXPECT_EQ(running.GetAllDisplayEDID(displays), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, PortwardenInterfaceTest,
+    ::testing::Values(InterfaceCase{"own", portwarden::kPortwardenInterface, true},
+                      InterfaceCase{"hub_interface", hubwarden::kHubwardenInterface, false},
+                      InterfaceCase{"next_major", WithVersion(portwarden::kPortwardenInterface, 2, 0), false},
+                      InterfaceCase{"major_zero", WithVersion(portwarden::kPortwardenInterface, 0, 0), false},
+                      InterfaceCase{"newer_minor", WithVersion(portwarden::kPortwardenInterface, 1, 1), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PortcourierEndToEndTest, ServiceThatCannotStartLeavesTheClientTrying) {
   PortcourierOptions options;

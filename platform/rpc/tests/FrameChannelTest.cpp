@@ -31,7 +31,7 @@ std::vector<uint8_t> HeaderBytes(FrameKind kind, uint32_t number, int32_t status
 
 TEST(FrameHeaderTest, EncodesTheDocumentedLayout) {
   const std::vector<uint8_t> bytes = HeaderBytes(FrameKind::kFault, 0x0D, -2, 0x10203);
-  const std::vector<uint8_t> expected = {'O', 'R', 'P', 'C', 1, 5, 0, 0, 0x0D, 0, 0, 0,
+  const std::vector<uint8_t> expected = {'O', 'R', 'P', 'C', 2, 5, 0, 0, 0x0D, 0, 0, 0,
                                          0xFE, 0xFF, 0xFF, 0xFF, 0x03, 0x02, 0x01, 0};
   EXPECT_EQ(bytes, expected);
   FrameHeader back;
@@ -63,7 +63,8 @@ TEST_P(FrameHeaderCheckTest, RefusesWhatIsNotOurs) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FrameHeaderCheckTest,
     ::testing::Values(HeaderCase{"magic", 0, 'X', HeaderCheck::kBadMagic},
-                      HeaderCase{"version", 4, 2, HeaderCheck::kBadVersion},
+                      HeaderCase{"version_one", 4, 1, HeaderCheck::kBadVersion},
+                      HeaderCase{"version_three", 4, 3, HeaderCheck::kBadVersion},
                       HeaderCase{"kind_zero", 5, 0, HeaderCheck::kBadKind},
                       HeaderCase{"kind_six", 5, 6, HeaderCheck::kBadKind},
                       HeaderCase{"reserved", 7, 1, HeaderCheck::kBadReserved},

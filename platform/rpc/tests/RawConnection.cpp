@@ -48,4 +48,15 @@ std::vector<uint8_t> RawConnection::Header(platform::FrameKind kind, uint32_t nu
   return bytes;
 }
 
+std::vector<uint8_t> RawConnection::Request(uint32_t number, const std::vector<uint8_t>& kArguments,
+                                            const platform::RpcInterfaceId& kInterface) {
+  std::vector<uint8_t> bytes = Header(platform::FrameKind::kRequest, number,
+                                      static_cast<uint32_t>(platform::RpcInterfaceId::kWireSize + kArguments.size()));
+  const size_t kAt = bytes.size();
+  bytes.resize(kAt + platform::RpcInterfaceId::kWireSize);
+  kInterface.Encode(bytes.data() + kAt);
+  bytes.insert(bytes.end(), kArguments.begin(), kArguments.end());
+  return bytes;
+}
+
 }  // namespace rpctest

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rpc/FrameChannel.h"
+#include "rpc/RpcInterfaceId.h"
 
 namespace rpctest {
 
@@ -20,6 +21,11 @@ class RawConnection {
   bool Write(const std::vector<uint8_t>& kBytes);
   // A whole frame with a correct header.
   bool SendFrame(platform::FrameKind kind, uint32_t number, const std::vector<uint8_t>& kPayload);
+  // A request frame for kInterface, whatever kArguments hold.
+  bool SendRequest(uint32_t number, const std::vector<uint8_t>& kArguments,
+                   const platform::RpcInterfaceId& kInterface = platform::RpcInterfaceId()) {
+    return Write(Request(number, kArguments, kInterface));
+  }
   platform::ReceiveResult Receive(platform::Frame* pFrame) { return mChannel->Receive(pFrame); }
   void Close() { mChannel.reset(); }
   // Tells the server that nothing more will come (it sees the end of the stream).
@@ -27,6 +33,9 @@ class RawConnection {
 
   // The bytes of a frame header.
   static std::vector<uint8_t> Header(platform::FrameKind kind, uint32_t number, uint32_t length);
+  // The bytes of a whole request frame: header, interface identity, arguments.
+  static std::vector<uint8_t> Request(uint32_t number, const std::vector<uint8_t>& kArguments,
+                                      const platform::RpcInterfaceId& kInterface = platform::RpcInterfaceId());
 
  private:
   std::unique_ptr<platform::FrameChannel> mChannel;

@@ -74,7 +74,7 @@ TEST_P(RpcBadInputTest, ServerAnswersWithAFaultAndServesOthers) {
   EXPECT_EQ(frame.kind, FrameKind::kFault);
   EXPECT_EQ(frame.status, GetParam().fault);
 
-  ASSERT_TRUE(raw.SendFrame(FrameKind::kRequest, rpctest::kAdd, AddArguments(5, 6)) ||
+  ASSERT_TRUE(raw.SendRequest(rpctest::kAdd, AddArguments(5, 6)) ||
               !GetParam().keepsConnection);
   const ReceiveResult next = raw.Receive(&frame);
   if (GetParam().keepsConnection) {
@@ -90,13 +90,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RpcBadInputTest,
     ::testing::Values(
         BadInputCase{"count_exceeds_payload",
-                     Concat(RawConnection::Header(FrameKind::kRequest, rpctest::kEcho, 6),
-                            {0x00, 0x00, 0x00, 0x40, 1, 2}),
+                     RawConnection::Request(rpctest::kEcho, {0x00, 0x00, 0x00, 0x40, 1, 2}),
                      RpcStatus::kBadStubData, true},
         BadInputCase{"array_count_exceeds_payload",
-                     Concat(RawConnection::Header(FrameKind::kRequest, rpctest::kMixed, 13),
-                            {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0xFF}),
+                     RawConnection::Request(rpctest::kMixed, {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0xFF}),
                      RpcStatus::kBadStubData, true},
+        // Too short to name an interface: not a request of this protocol version.
+        BadInputCase{"request_without_interface",
+                     Concat(RawConnection::Header(FrameKind::kRequest, rpctest::kAdd, 19), std::vector<uint8_t>(19)),
+                     RpcStatus::kProtocolError, true},
+        BadInputCase{"request_for_another_interface",
+                     RawConnection::Request(rpctest::kAdd, AddArguments(5, 6),
+                                            platform::RpcInterfaceId::Make("b6ce316a-6ca8-42bc-9361-b8420c239dff", 1, 0)),
+                     RpcStatus::kUnknownInterface, true},
         BadInputCase{"oversized_frame",
                      RawConnection::Header(FrameKind::kRequest, rpctest::kEcho, 0x7FFFFFFF),
                      RpcStatus::kProtocolError, false},
@@ -194,7 +200,7 @@ class RpcGatedTest : public RpcRobustnessTest {
 TEST_F(RpcGatedTest, AClientLeavingMidCallDoesNotStopTheWork) {
   {
     RawConnection raw(SocketPath());
-    ASSERT_TRUE(raw.SendFrame(FrameKind::kRequest, kGated, {}));
+    ASSERT_TRUE(raw.SendRequest(kGated, {}));
     WaitFor(mInside);
   }  // the client is gone while its procedure runs
   {
@@ -210,7 +216,7 @@ TEST_F(RpcGatedTest, AClientLeavingMidCallDoesNotStopTheWork) {
 TEST_F(RpcGatedTest, AClientLeavingMidCallbackLosesOnlyItsCallbacks) {
   {
     RawConnection raw(SocketPath());
-    ASSERT_TRUE(raw.SendFrame(FrameKind::kRequest, kChatty, {}));
+    ASSERT_TRUE(raw.SendRequest(kChatty, {}));
     Frame frame;
     ASSERT_EQ(raw.Receive(&frame), ReceiveResult::kOk);
     ASSERT_EQ(frame.kind, FrameKind::kCallback);
@@ -225,10 +231,10 @@ TEST_F(RpcGatedTest, AClientLeavingMidCallbackLosesOnlyItsCallbacks) {
 
 TEST_F(RpcGatedTest, AWrongAcknowledgementCountsAsALostClient) {
   RawConnection raw(SocketPath());
-  ASSERT_TRUE(raw.SendFrame(FrameKind::kRequest, kChatty, {}));
+  ASSERT_TRUE(raw.SendRequest(kChatty, {}));
   Frame frame;
   ASSERT_EQ(raw.Receive(&frame), ReceiveResult::kOk);
-  ASSERT_TRUE(raw.SendFrame(FrameKind::kRequest, rpctest::kAdd, AddArguments(1, 2)));
+  ASSERT_TRUE(raw.SendRequest(rpctest::kAdd, AddArguments(1, 2)));
   WaitFor(mFinished);
   EXPECT_EQ(mDelivered, (std::vector<bool>{false, false, false, false, false}));
   // No answer follows on a connection that fell out of step.

@@ -66,9 +66,7 @@ TEST_F(RpcSecurityTest, APeerOfAnotherUserIsRefused) {
   WireWriter arguments;
   arguments.WriteI32(1);
   arguments.WriteI32(2);
-  std::vector<uint8_t> request = rpctest::RawConnection::Header(
-      platform::FrameKind::kRequest, rpctest::kAdd, static_cast<uint32_t>(arguments.Size()));
-  request.insert(request.end(), arguments.Bytes().begin(), arguments.Bytes().end());
+  const std::vector<uint8_t> request = rpctest::RawConnection::Request(rpctest::kAdd, arguments.Bytes());
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);

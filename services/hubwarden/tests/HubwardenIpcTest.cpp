@@ -32,6 +32,7 @@ class HubwardenIpcTest : public ::testing::Test {
     mDesk.Manager();
     platform::RpcInterface interface;
     interface.name = "Hubwarden";
+    interface.id = hubwarden::kHubwardenInterface;
     interface.procedures.resize(2);  // the skeleton's, not served here
     for (platform::RpcProcedure& procedure : mIpc.Procedures()) interface.procedures.push_back(procedure);
     mServer = std::make_unique<rpctest::ServerThread>("HubwardenTest", interface);
@@ -65,7 +66,7 @@ class HubwardenIpcTest : public ::testing::Test {
   Desk mDesk;
   HubwardenIpc mIpc{&mDesk.manager};
   std::unique_ptr<rpctest::ServerThread> mServer;
-  platform::RpcBinding mBinding{"HubwardenTest"};
+  platform::RpcBinding mBinding{"HubwardenTest", hubwarden::kHubwardenInterface};
   std::vector<std::pair<int, float>> mReports;
 };
 
