@@ -102,10 +102,11 @@ function(orbis_add_quicktest name)
   set(${name}_TESTS ${tests} PARENT_SCOPE)
 endfunction()
 
-# A benchmark is built with everything else but never run by CTest.
+# A benchmark is built with everything else but never run by CTest. Benchmarks build on the
+# test fixtures, so they come only with the tests.
 function(orbis_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  if(NOT ORBIS_BUILD_BENCHMARKS)
+  if(NOT ORBIS_BUILD_BENCHMARKS OR NOT ORBIS_BUILD_TESTS)
     return()
   endif()
   add_executable(${name} ${B_SOURCES})

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the suite needs, only those that are missing.
 # Silent when everything is present; runs apt-get update once before installing.
+# With --without-tests, only what the programs need: no test packages, no npm fixtures.
 set -euo pipefail
+
+with_tests=1
+case "${1:-}" in
+  "") ;;
+  --without-tests) with_tests=0 ;;
+  *) echo "usage: $0 [--without-tests]" >&2; exit 2 ;;
+esac
 
 packages=(
   # toolchain
   build-essential g++ cmake ninja-build pkg-config git ccache curl
-  # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml
-  qml6-module-qtqml-workerscript qml6-module-qtqml-models qml6-module-qttest
+  qml6-module-qtqml-workerscript qml6-module-qtqml-models
   qt6-5compat-dev qml6-module-qt5compat-graphicaleffects
   qt6-multimedia-dev qml6-module-qtmultimedia
   qt6-svg-dev libqt6svg6
@@ -21,17 +27,24 @@ packages=(
   libcurl4-openssl-dev libssl-dev openssl
   # JSON (the simulated desk)
   nlohmann-json3-dev
-  # GUI tests
-  xvfb xauth libgl1-mesa-dri libegl1 libglx-mesa0
   # fonts
   fonts-noto-cjk fonts-inter
   # interface images: PNG rendered from SVG at build time
   librsvg2-bin
-  # cross-checks
-  edid-decode
 )
-# The sign-in tests' provider runs on Node.js; a machine that has its own keeps it.
-command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+if [ "$with_tests" = 1 ]; then
+  packages+=(
+    # tests and benchmarks
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    # GUI tests
+    qml6-module-qttest
+    xvfb xauth libgl1-mesa-dri libegl1 libglx-mesa0
+    # cross-checks
+    edid-decode
+  )
+  # The sign-in tests' provider runs on Node.js; a machine that has its own keeps it.
+  command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -50,6 +63,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+[ "$with_tests" = 1 ] || exit 0
 
 # npm test fixtures, each from its lock file; skipped while the lock file is unchanged.
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

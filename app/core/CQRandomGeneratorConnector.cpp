@@ -2,4 +2,7 @@
 
 #include <QRandomGenerator64>
 
-quint32 CQRandomGeneratorConnector::generate() { return QRandomGenerator64::global()->generate(); }
+// QRandomGenerator64's own generate() would draw 64 bits and drop half of them.
+quint32 CQRandomGeneratorConnector::generate() {
+  return QRandomGenerator64::global()->QRandomGenerator::generate();
+}

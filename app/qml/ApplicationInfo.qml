@@ -366,6 +366,7 @@ Item {
                                 clip: true
                                 Image {
                                     id: mediaImage
+                                    objectName: "mediaImage"
                                     anchors.fill: parent
                                     fillMode: Image.PreserveAspectCrop
                                     asynchronous: true
@@ -375,9 +376,12 @@ Item {
                                                                                                 : mediaCell.modelData.source)
                                 }
                             }
+                            // Only while loading: a cell without a picture, or whose picture
+                            // fails, would otherwise turn forever.
                             CustomedBusyIndicator {
+                                objectName: "mediaBusyIndicator"
                                 anchors.centerIn: parent
-                                shown: mediaImage.status !== Image.Ready
+                                shown: mediaImage.status === Image.Loading
                             }
                             MouseArea {
                                 anchors.fill: parent

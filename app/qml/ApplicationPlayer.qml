@@ -55,8 +55,9 @@ PopupPage {
         }
 
         CustomedBusyIndicator {
+            objectName: "pictureBusyIndicator"
             anchors.centerIn: parent
-            shown: !root.isVideo && picture.status !== Image.Ready
+            shown: !root.isVideo && picture.status === Image.Loading
         }
     }
 

@@ -40,9 +40,10 @@ Rectangle {
             play()
     }
 
-    // Back to the start with the thumbnail showing.
+    // Back to the start with the thumbnail showing; the next pass of the mouse preloads again.
     function stopPlayback() {
         preloading = false
+        preloaded = false
         player.pause()
         player.setPosition(0)
         if (playerState !== "Error")

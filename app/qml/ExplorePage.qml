@@ -90,9 +90,12 @@ Rectangle {
                                     onClicked: Helper.openWebLink(post.modelData.link)
                                 }
                             }
+                            // Only while loading: a post without a picture, or whose picture
+                            // fails, would otherwise turn forever.
                             CustomedBusyIndicator {
+                                objectName: "postBusyIndicator"
                                 anchors.centerIn: picture
-                                shown: picture.status !== Image.Ready
+                                shown: picture.status === Image.Loading
                             }
                             Text {
                                 id: postTitle

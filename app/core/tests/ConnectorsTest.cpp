@@ -10,6 +10,7 @@
 #include "CQFileConnector.h"
 #include "CQOperatingSystemVersionConnector.h"
 #include "CQProcessConnector.h"
+#include "CQRandomGeneratorConnector.h"
 #include "CQSettingConnector.h"
 #include "CQTemporaryDirConnector.h"
 #include "CQTimerConnector.h"
@@ -215,6 +216,15 @@ class ConnectorsTest : public QObject {
     });
     QCOMPARE(connector.osVersionString(), expected);
     QVERIFY(!CQOperatingSystemVersionConnector().osVersionString().isEmpty());
+  }
+
+  // Each call takes one 32-bit value from the shared generator: a copy of the generator's state
+  // replays the same values one 32-bit draw at a time.
+  void randomGeneratorTakesOne32BitDrawPerCall() {
+    QRandomGenerator replay = *QRandomGenerator64::global();
+    CQRandomGeneratorConnector connector;
+    for (int i = 0; i < 4; ++i)
+      QCOMPARE(connector.generate(), replay.generate());
   }
 
   void dateTextIsPadded() {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtMultimedia
 import QtTest
 import Controller
 import "qrc:/Resources"
@@ -155,6 +156,34 @@ WindowTestCase {
         player.close()
     }
 
+    // The busy indicator turns only while a picture loads: never for a video without a thumbnail
+    // or for a picture that cannot be loaded, in the cell or in the media player.
+    function test_busyIndicatorOnlyWhileLoading_data() {
+        return [
+            { tag: "video without thumbnail", entry: { source: testClip }, status: Image.Null },
+            { tag: "video with thumbnail", entry: { source: testClip, thumbnail: ResourcesPath.tutorial1Image },
+              status: Image.Ready },
+            { tag: "missing thumbnail", entry: { source: testClip, thumbnail: "file:///orbis-test-missing/t.png" },
+              status: Image.Error },
+            { tag: "missing picture", entry: { source: "file:///orbis-test-missing/a.png" }, status: Image.Error }
+        ]
+    }
+
+    function test_busyIndicatorOnlyWhileLoading(data) {
+        const opened = openDetail({}, { content: [data.entry] })
+        const cell = child(opened.info, "mediaCell0")
+        tryCompare(child(cell, "mediaImage"), "status", data.status)
+        tryCompare(child(cell, "mediaBusyIndicator"), "visible", false)
+
+        const player = opened.window.pageListView.applicationPlayer
+        mouseClick(cell)
+        tryCompare(player, "opened", true)
+        if (!player.isVideo)
+            tryCompare(child(player.contentItem, "pictureImage"), "status", Image.Error)
+        tryCompare(child(player.contentItem, "pictureBusyIndicator"), "visible", false)
+        player.close()
+    }
+
     function test_videoPlayer() {
         const opened = openDetail({}, { content: [{ source: testClip, thumbnail: "" }] })
         const player = opened.window.pageListView.applicationPlayer
@@ -197,7 +226,8 @@ WindowTestCase {
               title: { "en-US": "First", "zh-TW": "第一" }, description: { "en-US": "About one" } },
             { imageSource: "", link: "javascript:alert(1)", title: { "en-US": "Second" }, description: {} }
         ]
-        Controller.remoteDataModule.exploreVideos = [ { link: testClip }, { link: testClip, thumbnail: "" } ]
+        Controller.remoteDataModule.exploreVideos = [ { link: testClip, thumbnail: ResourcesPath.tutorial1Image },
+                                                      { link: testClip, thumbnail: ResourcesPath.tutorial1Image } ]
         window.pageListView.setPage("Explore")
         waitForRendering(window.contentItem)
         return { window: window, page: window.pageListView.currentItem.item }
@@ -230,6 +260,13 @@ WindowTestCase {
         compare(openedUrls.urls, ["https://news.example/1"])
     }
 
+    function test_postWithoutPictureShowsNoBusyIndicator() {
+        const opened = explorePage("en_US")
+        const post = opened.page.posts.itemAt(0)
+        compare(child(post, "postImage").status, Image.Null)
+        tryCompare(child(post, "postBusyIndicator"), "visible", false)
+    }
+
     function test_exploreEmpty() {
         const window = openWindow({})
         window.pageListView.setPage("Explore")
@@ -245,18 +282,38 @@ WindowTestCase {
         waitForRendering(page)
     }
 
+    // The mouse passes over a player before it clicks it, as a user's does: the pass shows the
+    // first frame in place of the thumbnail.
+    function hoverAndClick(page, player) {
+        reveal(page, player)
+        mouseMove(player)
+        compare(player.preloaded, true)
+        tryCompare(player, "preloading", false)
+        tryCompare(player.mediaPlayer, "playbackState", MediaPlayer.PausedState)
+        compare(child(player, "thumbnailImage").visible, false)
+        mouseClick(player)
+        compare(player.playerState, "Playing")
+        tryCompare(player.mediaPlayer, "playbackState", MediaPlayer.PlayingState)
+    }
+
     function test_oneVideoAtATime() {
         const opened = explorePage("en_US")
         const first = opened.page.videos.itemAt(0).player
         const second = opened.page.videos.itemAt(1).player
-        reveal(opened.page, first)
-        mouseClick(first)
-        compare(first.playerState, "Playing")
-        reveal(opened.page, second)
-        mouseClick(second)
-        compare(second.playerState, "Playing")
+        compare(child(first, "thumbnailImage").visible, true)
+        hoverAndClick(opened.page, first)
+        hoverAndClick(opened.page, second)
         compare(first.playerState, "Stopped")
+        tryCompare(first.mediaPlayer, "playbackState", MediaPlayer.PausedState)
+        tryCompare(first.mediaPlayer, "position", 0)
+        compare(child(first, "thumbnailImage").visible, true)
         compare(child(first, "playImage").visible, true)
         compare(opened.page.currentPlayer, second)
+
+        // Back over the first one: it preloads its first frame again and the second stops in turn.
+        hoverAndClick(opened.page, first)
+        compare(second.playerState, "Stopped")
+        compare(child(second, "thumbnailImage").visible, true)
+        compare(opened.page.currentPlayer, first)
     }
 }
