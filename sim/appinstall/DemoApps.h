@@ -10,6 +10,9 @@ inline constexpr const char* kUninstallRoot =
     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 inline constexpr const char* k32BitUninstallRoot =
     "HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+// The installer database's registrations: a key per upgrade code, naming its products' codes
+// as values.
+inline constexpr const char* kUpgradeCodesRoot = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\Installer\\UpgradeCodes";
 // Written into every folder a demo installer made; the uninstaller removes no other folder.
 inline const QString kMarkerFile = QStringLiteral(".orbis-demo-app");
 

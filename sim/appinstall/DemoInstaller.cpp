@@ -6,8 +6,9 @@
 // Installing puts the program (without manifest) into "<apps root>/<folder>/<exeFileName>",
 // writes "supportMonitor.json" beside it when the manifest lists models, and writes the
 // uninstall key "HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\<key>"
-// of the registry store. The apps root is $ORBIS_DEMO_APPS_ROOT, else
-// $XDG_DATA_HOME/orbis/apps, else $HOME/.local/share/orbis/apps.
+// of the registry store; a manifest with "upgradeCode" and "productCode" also registers the
+// product under its upgrade code, as the installer database does. The apps root is
+// $ORBIS_DEMO_APPS_ROOT, else $XDG_DATA_HOME/orbis/apps, else $HOME/.local/share/orbis/apps.
 //
 //   orbis_demo_installer --pack MANIFEST.json OUTPUT   make an installer
 //   <installer> [/SILENT|/VERYSILENT]                  install (exit code: manifest "exitCode")
@@ -121,6 +122,21 @@ int install(const QByteArray& kProgram, const QJsonObject& kManifest) {
       !store.SetString(kKeyPath, kView, "InstallLocation", kLocation.toStdString(), &error)) {
     std::fprintf(stderr, "cannot write the uninstall key: %s\n", error.c_str());
     return 4;
+  }
+  // An installer-database product: detection finds it through its upgrade code.
+  const QString kUpgradeCode = kManifest.value(QStringLiteral("upgradeCode")).toString();
+  const QString kProductCode = kManifest.value(QStringLiteral("productCode")).toString();
+  if (!kUpgradeCode.isEmpty() || !kProductCode.isEmpty()) {
+    if (!demoapps::IsPlainName(kUpgradeCode) || !demoapps::IsPlainName(kProductCode) ||
+        kUpgradeCode.contains(QLatin1Char('\\')) || kProductCode.contains(QLatin1Char('\\'))) {
+      std::fprintf(stderr, "manifest has an unusable upgrade or product code\n");
+      return 2;
+    }
+    const std::string kRegistration = demoapps::kUpgradeCodesRoot + std::string("\\") + kUpgradeCode.toStdString();
+    if (!store.SetString(kRegistration, kView, kProductCode.toStdString(), "", &error)) {
+      std::fprintf(stderr, "cannot register the upgrade code: %s\n", error.c_str());
+      return 4;
+    }
   }
   std::printf("%s %s installed\n", qPrintable(kManifest.value(QStringLiteral("displayName")).toString()),
               qPrintable(kVersion));

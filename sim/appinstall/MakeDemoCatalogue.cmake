@@ -1,6 +1,7 @@
 # Copies the demo catalogue (SOURCE) to OUTPUT and puts a packed demo installer, signed with
 # KEY, in place of every application's installer. The installer writes the uninstall key
-# "<first product code>_is1" that detection looks for.
+# "<first product code>_is1" that detection looks for, or, for an application the catalogue
+# knows by its upgrade code only, "<product code>.msq" and the upgrade code's registration.
 file(REMOVE_RECURSE ${OUTPUT})
 file(COPY ${SOURCE}/ DESTINATION ${OUTPUT})
 set(catalogue ${OUTPUT}/catalogue)
@@ -15,7 +16,17 @@ foreach(i RANGE ${last})
   string(JSON exe GET "${info}" exeFileName)
   string(JSON download GET "${info}" downloadUrl)
   string(JSON codes LENGTH "${info}" productCodeList)
-  if(codes EQUAL 0)
+  string(JSON upgrade_code GET "${info}" installShieldProductCode)
+  set(product_code "")
+  if(codes EQUAL 0 AND NOT upgrade_code STREQUAL "")
+    # Known to the catalogue by its upgrade code only: the installer registers a product of
+    # that code in the installer database, which detection asks. The product code stays the
+    # same from version to version, so an update replaces the entry.
+    string(REGEX REPLACE "[{}]" "" namespace "${upgrade_code}")
+    string(UUID product_code NAMESPACE "${namespace}" NAME "${app}" TYPE SHA1 UPPER)
+    set(product_code "{${product_code}}")
+    set(key "${product_code}.msq")
+  elseif(codes EQUAL 0)
     # Without a product code detection never finds the application; it still installs.
     set(key "${app}_is1")
   else()
@@ -33,6 +44,10 @@ foreach(i RANGE ${last})
   string(JSON manifest SET "${manifest}" exeFileName "\"${exe}\"")
   string(JSON manifest SET "${manifest}" folder "\"${app}\"")
   string(JSON manifest SET "${manifest}" uninstallKey "\"${key}\"")
+  if(NOT product_code STREQUAL "")
+    string(JSON manifest SET "${manifest}" upgradeCode "\"${upgrade_code}\"")
+    string(JSON manifest SET "${manifest}" productCode "\"${product_code}\"")
+  endif()
   if(NOT models STREQUAL "")
     string(JSON manifest SET "${manifest}" supportMonitor "${models}")
   endif()

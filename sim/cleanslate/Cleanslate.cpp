@@ -1,7 +1,8 @@
 // Stand-in for the maker's uninstaller. Cleanslate PRODUCTCODE removes the application whose
 // uninstall entry the code names ("<code>_is1", "InstallShield_<code>" or "<code>.msq", under
-// the native or the 32-bit root): its install folder, when a demo installer made it, and the
-// entry. Exit codes: 0 removed, 1 nothing found, 2 no product code, 3 removal failed.
+// the native or the 32-bit root): its install folder, when a demo installer made it, the
+// entry, and the product's registration under an upgrade code. Exit codes: 0 removed, 1 nothing
+// found, 2 no product code, 3 removal failed.
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +42,18 @@ int main(int argc, char** argv) {
         return 3;
       }
       removed = true;
+    }
+  }
+  // The installer database forgets the product too.
+  for (const std::string& kUpgradeCode : store.SubKeys(demoapps::kUpgradeCodesRoot, View::k64)) {
+    const std::string kRegistration = std::string(demoapps::kUpgradeCodesRoot) + "\\" + kUpgradeCode;
+    for (const std::string& kProduct : store.ValueNames(kRegistration, View::k64)) {
+      if (kProduct != kCode) continue;
+      std::string error;
+      if (!store.DeleteValue(kRegistration, View::k64, kProduct, &error)) {
+        std::fprintf(stderr, "cannot remove the registration: %s\n", error.c_str());
+        return 3;
+      }
     }
   }
   if (removed) std::printf("%s removed\n", kCode.c_str());

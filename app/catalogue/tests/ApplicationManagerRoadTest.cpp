@@ -57,6 +57,7 @@ const QString kKindlewick = QStringLiteral("Kindlewick Refresh Kit");
 const QString kQuillon = QStringLiteral("Quillon Manager");
 const QString kTintwise = QStringLiteral("Tintwise Display Manager");
 const std::string kUninstallRoot = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const std::string kUpgradeCodesRoot = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\Installer\\UpgradeCodes";
 
 class FixedMonitorModule : public CMonitorModule {
  public:
@@ -289,7 +290,7 @@ void ApplicationManagerRoadTest::detectionThroughUpgradeCode() {
   const QString kInstalledUpgrade = QStringLiteral("{7C0D1E2F-1111-4222-8333-0000000000A1}");
   const QString kAbsentUpgrade = QStringLiteral("{7C0D1E2F-1111-4222-8333-0000000000A2}");
   const std::string kProduct = "{B0000001-0000-4000-8000-000000000001}";
-  const std::string kUpgradeCodes = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\Installer\\UpgradeCodes\\";
+  const std::string kUpgradeCodes = kUpgradeCodesRoot + "\\";
   road.setInfo(QStringLiteral("KindlewickRefreshKit"), QStringLiteral("installShieldProductCode"), kInstalledUpgrade);
   road.setInfo(QStringLiteral("Huetrace"), QStringLiteral("installShieldProductCode"), kAbsentUpgrade);
   const QString kLocation = road.root.filePath(QStringLiteral("apps/KindlewickRefreshKit"));
@@ -323,16 +324,20 @@ void ApplicationManagerRoadTest::downloadInstallOpenUninstall_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("folder");
   QTest::addColumn<QString>("version");
-  QTest::newRow("Quillon Manager") << kQuillon << "QuillonManager" << "5.1";
-  QTest::newRow("Tintwise Display Manager") << kTintwise << "TintwiseDisplayManager" << "3.2.1";
-  QTest::newRow("Kindlewick Refresh Kit") << kKindlewick << "KindlewickRefreshKit" << "2.0.5";
-  QTest::newRow("Huetrace+, every monitor") << "Huetrace+" << "Huetrace" << "1.4.0";
+  // The demo's Huetrace+ is known by its upgrade code only: the installer database finds it.
+  QTest::addColumn<QString>("upgradeCode");
+  QTest::newRow("Quillon Manager") << kQuillon << "QuillonManager" << "5.1" << "";
+  QTest::newRow("Tintwise Display Manager") << kTintwise << "TintwiseDisplayManager" << "3.2.1" << "";
+  QTest::newRow("Kindlewick Refresh Kit") << kKindlewick << "KindlewickRefreshKit" << "2.0.5" << "";
+  QTest::newRow("Huetrace+, every monitor, by upgrade code")
+      << "Huetrace+" << "Huetrace" << "1.4.0" << "{E7A4C1D2-3B5F-4C68-9D0E-1F2A3B4C5D6E}";
 }
 
 void ApplicationManagerRoadTest::downloadInstallOpenUninstall() {
   QFETCH(QString, name);
   QFETCH(QString, folder);
   QFETCH(QString, version);
+  QFETCH(QString, upgradeCode);
   Road road;
   QVERIFY(road.load());
   road.stallInstaller(folder);
@@ -354,6 +359,14 @@ void ApplicationManagerRoadTest::downloadInstallOpenUninstall() {
   QCOMPARE(road.entry(name)->getCurrentVersion(), version);
   QCOMPARE(road.entry(name)->getStatus(), int(CApplicationInfoEnum::UpdateToDate));
   QCOMPARE(road.entry(name)->getInstalledSupportMonitors(), road.entry(name)->getLatestSupportMonitors());
+  const std::string kRegistration = kUpgradeCodesRoot + "\\" + upgradeCode.toStdString();
+  if (!upgradeCode.isEmpty()) {
+    const std::string kProduct = road.entry(name)->getProductCode().toStdString();
+    QCOMPARE(platform::RegistryStore().ValueNames(kRegistration, platform::RegistryStore::View::k64),
+             std::vector<std::string>{kProduct});
+    QVERIFY(platform::RegistryStore().KeyExists(kUninstallRoot + "\\" + kProduct + ".msq",
+                                                platform::RegistryStore::View::k64));
+  }
   QCOMPARE(road.analytics->posts().size(), 1);
   QCOMPARE(road.analytics->posts().first().type, int(CGoogleAnalyticsEnum::ApplicationInstall));
   QCOMPARE(road.analytics->posts().first().args, (QList<QVariant>{name, version}));
@@ -376,6 +389,9 @@ void ApplicationManagerRoadTest::downloadInstallOpenUninstall() {
   QTRY_COMPARE(road.itemStatus(name), int(CApplicationInfoEnum::Install));
   QCOMPARE(road.entry(name)->getStatus(), int(CApplicationInfoEnum::NotInstalled));
   QVERIFY(!QFileInfo::exists(road.root.filePath(QStringLiteral("apps/") + folder)));
+  // Uninstalled, the installer database no longer names the product.
+  if (!upgradeCode.isEmpty())
+    QVERIFY(platform::RegistryStore().ValueNames(kRegistration, platform::RegistryStore::View::k64).empty());
   QCOMPARE(road.postedTypes().last(), int(CGoogleAnalyticsEnum::ApplicationDelete));
   QCOMPARE(road.analytics->posts().last().args, (QList<QVariant>{name, version}));
 }
