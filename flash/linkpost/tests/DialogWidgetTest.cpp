@@ -66,13 +66,16 @@ void RunOption(HidlaneHarness& harness, const std::function<void(OptionDialogWid
   OptionDialogWidget window;
   OptionDialog dialog(harness.Hidlane(), window);
   bool ran = false;
+  bool mine = false;
   AnswerNextModal([&](QWidget* pModal) {
     ran = true;
-    if (pModal == &window) kScript(window);
+    mine = pModal == &window;
+    if (mine) kScript(window);
     if (window.isVisible()) window.reject();
   });
   dialog.Show();
   QVERIFY(ran);
+  QVERIFY(mine);
 }
 
 std::string SettingsFile(const HidlaneHarness& kHarness) { return kHarness.Folder().Read("Setting.ini"); }
@@ -329,13 +332,16 @@ const HubDevInfo kRecords[3] = {Record(u"00ab", 7, u"\\\\?\\hid#1"), Record(u"00
 void RunChooser(DeviceChooser& chooser, const std::function<void(DeviceChooserWidget&)>& kScript) {
   DeviceChooserWidget window;
   bool ran = false;
+  bool mine = false;
   AnswerNextModal([&](QWidget* pModal) {
     ran = true;
-    if (pModal == &window) kScript(window);
+    mine = pModal == &window;
+    if (mine) kScript(window);
     if (window.isVisible()) window.reject();
   });
   chooser.Show(window);
   QVERIFY(ran);
+  QVERIFY(mine);
 }
 
 }  // namespace
@@ -374,15 +380,26 @@ void DialogWidgetTest::windowsThroughTheDialogLibrary() {
   harness.Settings("");
   linkpost::DialogHost host(BuildBinDir() + "/PlugIn/libLinkpostDialogs.so", harness.Hidlane().Log());
   QVERIFY(linkpost::DialogHost::WindowsPossible());
+  // Closing a dialog must not end the host's application.
+  QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
 
+  // Shown from inside the host's running event loop, which is where closing a last window
+  // would end the application.
   QString title;
-  AnswerNextModal([&](QWidget* pWindow) {
-    if (pWindow == nullptr) return;
-    title = pWindow->windowTitle();
-    Click(*pWindow, 3024);
-    Click(*pWindow, 3006);
+  bool shown = false;
+  QTimer::singleShot(0, qApp, [&] {
+    AnswerNextModal([&](QWidget* pWindow) {
+      if (pWindow == nullptr) return;
+      title = pWindow->windowTitle();
+      Click(*pWindow, 3024);
+      // The window's close button, which ends the dialog as Cancel does.
+      pWindow->close();
+    });
+    shown = host.ShowOption([&](linkpost::OptionDialogView& view) { OptionDialog(harness.Hidlane(), view).Show(); });
+    QCoreApplication::exit(0);
   });
-  QVERIFY(host.ShowOption([&](linkpost::OptionDialogView& view) { OptionDialog(harness.Hidlane(), view).Show(); }));
+  QCOMPARE(QCoreApplication::exec(), 0);
+  QVERIFY(shown);
   QCOMPARE(title, QStringLiteral("Hidlane Option"));
   QCOMPARE(QString::fromStdString(SettingsFile(harness)), QStringLiteral("[Linkpost]\nbStopIsp=1\n"));
 
@@ -406,6 +423,7 @@ void DialogWidgetTest::windowsThroughTheDialogLibrary() {
     if (kCall.name == "NW_OpenHid") opened << QString::fromStdString(kCall.Arg("instance"));
   }
   QCOMPARE(opened.last(), QStringLiteral("12"));
+  QCOMPARE(lastWindowClosed.count(), 0);
 }
 
 QTEST_MAIN(DialogWidgetTest)

@@ -22,6 +22,8 @@ DeviceChooserWidget::DeviceChooserWidget(QWidget* pParent)
   setFont(DialogUnits::DialogFont());
   setWindowTitle(QString::fromStdU16String(DeviceChooser::kTitle));
   setObjectName(QStringLiteral("3001"));
+  // A host's application must not end because a plug-in's dialog was its last window.
+  setAttribute(Qt::WA_QuitOnClose, false);
   setFixedSize(mUnits.Size(kWidthUnits, kHeightUnits));
 
   Add<QLabel>(kLabel, QString(), 7, 10, 295, 8);

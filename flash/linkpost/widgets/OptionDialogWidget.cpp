@@ -41,6 +41,8 @@ OptionDialogWidget::OptionDialogWidget(QWidget* pParent) : QDialog(pParent), mUn
   setFont(DialogUnits::DialogFont());
   setWindowTitle(ToQString(OptionDialog::kTitle));
   setObjectName(QStringLiteral("3000"));
+  // A host's application must not end because a plug-in's dialog was its last window.
+  setAttribute(Qt::WA_QuitOnClose, false);
   setFixedSize(mUnits.Size(kWidthUnits, kHeightUnits));
 
   auto* pDevices = Add<QGroupBox>(3022, QStringLiteral("Device Select:"), 7, 7, 369, 118);

@@ -69,8 +69,6 @@ std::unique_ptr<WidgetApplication> WidgetApplication::Enter(QString* pReason) {
   scope->mArgv.push_back(nullptr);
   scope->mArgc = static_cast<int>(scope->mArguments.size());
   scope->mpOwned = std::make_unique<QApplication>(scope->mArgc, scope->mArgv.data());
-  // Ending the dialog must not end an application that outlives it.
-  scope->mpOwned->setQuitOnLastWindowClosed(false);
   return scope;
 }
 
