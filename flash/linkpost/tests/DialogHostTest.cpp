@@ -151,6 +151,7 @@ const NoWindowCase kNoWindowCases[] = {
     {"NoDisplay", {{"QT_QPA_PLATFORM", "offscreen"}}, "no display"},
     // Starting Qt on it would end the process.
     {"UnreachableX", {{"DISPLAY", ":9876"}}, "the X display cannot be reached"},
+    {"MinimalPlatform", {{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "minimal"}}, "platform minimal shows no windows"},
     {"UncheckedPlatform", {{"WAYLAND_DISPLAY", "orbis-test"}, {"QT_QPA_PLATFORM", "wayland"}},
      "platform wayland cannot be checked before it starts"},
 };
@@ -158,21 +159,32 @@ const NoWindowCase kNoWindowCases[] = {
 INSTANTIATE_TEST_SUITE_P(Linkpost, NoWindowTest, ::testing::ValuesIn(kNoWindowCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A host with a Qt application that has no widgets keeps it, and gets the headless answer.
-TEST_F(DialogHostTest, LeavesAnApplicationWithoutWidgetsAlone) {
-  const DisplayEnvironment kDisplay({{"WAYLAND_DISPLAY", "orbis-test"}, {"QT_QPA_PLATFORM", "offscreen"}});
+// A host's own Qt application that cannot carry the dialog is kept as it is, and the dialog
+// answers headless.
+template <typename Application>
+void HostApplicationKept(const char* pPlatform, const std::string& kReason) {
+  const DisplayEnvironment kDisplay({{"WAYLAND_DISPLAY", "orbis-test"}, {"QT_QPA_PLATFORM", pPlatform}});
   LinkpostInstall linkpost;
   int argc = 1;
   char name[] = "host";
   char* argv[] = {name, nullptr};
   {
-    QCoreApplication host(argc, argv);
+    Application host(argc, argv);
     EXPECT_EQ(linkpost.AdjustOption(), 0);
     EXPECT_EQ(QCoreApplication::instance(), &host);
   }
   EXPECT_EQ(gApplications, 1);
-  EXPECT_NE(linkpost.Log().find("Dialog shown without a window: the host's Qt application has no widgets"),
-            std::string::npos);
+  EXPECT_EQ(linkpost.Settings(), "[Linkpost]\nbStopIsp=0\n");
+  EXPECT_NE(linkpost.Log().find("Dialog shown without a window: " + kReason + "\r\n"), std::string::npos)
+      << linkpost.Log();
+}
+
+TEST_F(DialogHostTest, HostApplicationWithoutWidgets) {
+  HostApplicationKept<QCoreApplication>("offscreen", "the host's Qt application has no widgets");
+}
+
+TEST_F(DialogHostTest, HostApplicationOnAPlatformWithoutWindows) {
+  HostApplicationKept<QApplication>("minimal", "platform minimal shows no windows");
 }
 
 }  // namespace

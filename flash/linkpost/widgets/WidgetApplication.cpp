@@ -33,7 +33,13 @@ bool WidgetApplication::PlatformUsable(std::vector<QByteArray>* pArguments, QStr
   const QByteArray kChosen = qgetenv("QT_QPA_PLATFORM");
   // "name:options;fallback": the first platform is the one that must come up.
   const QByteArray kName = kChosen.split(';').first().split(':').first();
-  if (kName == "offscreen" || kName == "minimal") return true;
+  // Offscreen windows are drawn and can be driven and pictured; "minimal" ones cannot, and a
+  // modal dialog there would wait for a user who never sees it.
+  if (kName == "offscreen") return true;
+  if (kName == "minimal") {
+    *pReason = QStringLiteral("platform minimal shows no windows");
+    return false;
+  }
   if (kName.isEmpty() || kName == "xcb") {
     if (!X11Reachable()) {
       *pReason = QStringLiteral("the X display cannot be reached");
@@ -51,6 +57,10 @@ std::unique_ptr<WidgetApplication> WidgetApplication::Enter(QString* pReason) {
   if (QCoreApplication* pRunning = QCoreApplication::instance()) {
     if (qobject_cast<QApplication*>(pRunning) == nullptr) {
       *pReason = QStringLiteral("the host's Qt application has no widgets");
+      return nullptr;
+    }
+    if (QGuiApplication::platformName() == QLatin1String("minimal")) {
+      *pReason = QStringLiteral("platform minimal shows no windows");
       return nullptr;
     }
     if (QThread::currentThread() != pRunning->thread()) {
