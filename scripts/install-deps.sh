@@ -15,7 +15,8 @@ packages=(
   # toolchain
   build-essential g++ cmake ninja-build pkg-config git ccache curl
   # Qt 6
-  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  # (qt6-base-dev carries Widgets too: Linkpost's dialog windows; they check X with libxcb first)
+  qt6-base-dev qt6-base-dev-tools libxcb1-dev qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml
   qml6-module-qtqml-workerscript qml6-module-qtqml-models

@@ -28,6 +28,7 @@ class DeviceChooser {
 
   // The listed records (count of them) and the indices of the candidate records.
   DeviceChooser(const HubDevInfo* pRecords, uint32_t count, std::vector<uint32_t> candidates);
+  virtual ~DeviceChooser() = default;
 
   // Opens the chooser on view and runs it; then read Accepted and ChosenIndex.
   void Show(DeviceChooserView& view);
@@ -36,10 +37,11 @@ class DeviceChooser {
   const std::vector<std::u16string>& Entries() const { return mEntries; }
   int Selection() const { return mSelection; }
 
+  // The user's actions, virtual so that a view in another library reaches this object's code.
   // A selection outside the list is ignored.
-  void Select(int entry);
-  void Ok();
-  void Cancel() { mAccepted = false; }
+  virtual void Select(int entry);
+  virtual void Ok();
+  virtual void Cancel() { mAccepted = false; }
 
   bool Accepted() const { return mAccepted; }
   // A record index; 0 until something is chosen.

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "CHidlane.h"
+#include "DialogHost.h"
 #include "HeadlessViews.h"
 #include "LinkpostCodes.h"
 #include "OptionDialog.h"
+#include "WindowedChooserView.h"
 #include "clock/SystemClock.h"
 #include "module/ModuleFolder.h"
 #include "text/TextConvert.h"
@@ -40,12 +42,15 @@ std::string HostProgramFolder() {
 
 // The library's application object: the state, with the paths set once when it is made.
 struct CCommHidlaneApp {
-  linkpost::HeadlessChooserView chooserView;
   CHidlane hidlane;
+  linkpost::DialogHost dialogs;
+  linkpost::WindowedChooserView chooserView;
 
   CCommHidlaneApp()
       : hidlane(ORBIS_THIS_MODULE_FOLDER() + "/Hidlane/libNodewire.so", platform::SystemClock::Instance(),
-                platform::SystemClock::Instance()) {
+                platform::SystemClock::Instance()),
+        dialogs(ORBIS_THIS_MODULE_FOLDER() + "/" + linkpost::kDialogsLibrary, hidlane.Log()),
+        chooserView(dialogs) {
     InitInstance();
   }
 
@@ -56,10 +61,12 @@ struct CCommHidlaneApp {
   }
 };
 
-CHidlane& State() {
+CCommHidlaneApp& App() {
   static CCommHidlaneApp app;
-  return app.hidlane;
+  return app;
 }
+
+CHidlane& State() { return App().hidlane; }
 
 }  // namespace
 
@@ -114,9 +121,11 @@ LINKPOST_EXPORT int UpdateScalerFwOfKqSwSign(uint32_t a1, uint32_t a2, uint32_t 
 }
 
 LINKPOST_EXPORT int AdjustOption() {
-  linkpost::HeadlessOptionView view;
-  linkpost::OptionDialog dialog(State(), view);
-  dialog.Show();
+  const auto show = [](linkpost::OptionDialogView& view) { linkpost::OptionDialog(State(), view).Show(); };
+  if (!App().dialogs.ShowOption(show)) {
+    linkpost::HeadlessOptionView view;
+    show(view);
+  }
   return linkpost::kOk;
 }
 

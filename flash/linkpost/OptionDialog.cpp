@@ -26,10 +26,7 @@ void OptionDialog::Show() {
 void OptionDialog::Open() {
   mSettings = mHidlane.ReadSettings();
   for (const int edit : {kPidEdit, kVidEdit, kLevelEdit, kPortEdit}) mView.SetEnabled(edit, false);
-  mRecords.clear();
-  mShown.clear();
-  mSelection = -1;
-  mView.SetEntries(kDeviceList, {}, -1);
+  ClearDevices();
   mView.SetChecked(kAutoDetectBox, mSettings.autoDetectDev);
   mView.SetChecked(kStopIspBox, mSettings.stopIsp);
   mView.SetChecked(kDevInstBox, mSettings.useDevInstOpenDev);
@@ -42,10 +39,13 @@ void OptionDialog::Detect() {
     mHidlane.Unbind();
     return;
   }
-  mRecords.clear();
+  // A listing replaces everything shown before it, also when it fails: an entry left from
+  // the previous listing would point into records that are gone.
+  ClearDevices();
   const int listed = mHidlane.ListDevices(mRecords);
   mHidlane.Unbind();
   if (listed != linkpost::kOk) {
+    mRecords.clear();
     mView.ShowMessage(u"Get device info fail!");
     return;
   }
@@ -53,7 +53,6 @@ void OptionDialog::Detect() {
     mView.ShowMessage(u"Cannot find device!");
     return;
   }
-  mShown.clear();
   std::vector<std::u16string> entries;
   for (uint32_t i = 0; i < mRecords.size(); ++i) {
     if (mRecords[i].type != BB) continue;
@@ -61,9 +60,16 @@ void OptionDialog::Detect() {
     entries.push_back(u"Dev Index: " + Decimal(i));
   }
   mView.ShowMessage(u"Device Count: " + Decimal(static_cast<uint32_t>(mShown.size())));
-  mSelection = -1;
   mView.SetEntries(kDeviceList, entries, entries.empty() ? -1 : 0);
   if (!entries.empty()) Select(0);
+}
+
+void OptionDialog::ClearDevices() {
+  mRecords.clear();
+  mShown.clear();
+  mSelection = -1;
+  mView.SetEntries(kDeviceList, {}, -1);
+  for (const int edit : {kPidEdit, kVidEdit, kLevelEdit, kPortEdit}) mView.SetText(edit, u"");
 }
 
 void OptionDialog::Select(int entry) {
@@ -108,7 +114,7 @@ void OptionDialog::StopIspClicked(bool checked) {
 }
 
 void OptionDialog::Ok() {
-  if (mSelection < 0) return;
+  if (mSelection < 0 || mSelection >= static_cast<int>(mShown.size())) return;
   const HubDevInfo& record = mRecords[mShown[static_cast<size_t>(mSelection)]];
   HidlaneSettings settings = mSettings;
   settings.pid = Hex(record.pid);

@@ -48,18 +48,23 @@ class OptionDialog {
   };
 
   OptionDialog(CHidlane& hidlane, OptionDialogView& view);
+  virtual ~OptionDialog() = default;
+  OptionDialog(const OptionDialog&) = delete;
+  OptionDialog& operator=(const OptionDialog&) = delete;
 
   // Opens, runs modally and closes.
   void Show();
 
   void Open();
-  void Detect();
-  void Select(int entry);
-  void AutoDetectClicked(bool checked);
-  void DevInstClicked(bool checked);
-  void StopIspClicked(bool checked);
-  void Ok();
-  void Cancel() {}
+  // The user's actions are virtual so that a view built into another library reaches this
+  // object's own code without linking a second copy of it.
+  virtual void Detect();
+  virtual void Select(int entry);
+  virtual void AutoDetectClicked(bool checked);
+  virtual void DevInstClicked(bool checked);
+  virtual void StopIspClicked(bool checked);
+  virtual void Ok();
+  virtual void Cancel() {}
 
   // The records held and the record indices behind the list entries.
   const std::vector<HubDevInfo>& Records() const { return mRecords; }
@@ -68,6 +73,8 @@ class OptionDialog {
 
  private:
   void WriteNow(const char* pKey, bool value);
+  // Empties the records, the list and the fields shown for the selected entry.
+  void ClearDevices();
 
   CHidlane& mHidlane;
   OptionDialogView& mView;

@@ -140,6 +140,45 @@ const DetectCase kDetectCases[] = {
 INSTANTIATE_TEST_SUITE_P(Linkpost, DetectFailureTest, ::testing::ValuesIn(kDetectCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct RedetectCase {
+  const char* name;
+  std::function<void(simdesk::Desk&)> breakDesk;
+  std::u16string message;
+};
+
+class FailedRedetectTest : public OptionDialogTest, public ::testing::WithParamInterface<RedetectCase> {};
+
+// A failed listing after a good one leaves nothing to choose: the entries, the selection and
+// the fields of the old listing go with its records, and OK writes nothing.
+TEST_P(FailedRedetectTest, ForgetsTheEarlierListing) {
+  const RedetectCase& c = GetParam();
+  Run("", [&](OptionDialog& d) {
+    d.Detect();
+    ASSERT_EQ(d.Selection(), 0);
+    mHarness.ChangeDesk(c.breakDesk);
+    d.Detect();
+    EXPECT_TRUE(d.Records().empty());
+    EXPECT_TRUE(d.Shown().empty());
+    EXPECT_EQ(d.Selection(), -1);
+    d.Select(0);
+    EXPECT_EQ(d.Selection(), -1);
+    d.Ok();
+  });
+  EXPECT_EQ(mView.messages, (std::vector<std::u16string>{u"Device Count: 2", c.message}));
+  EXPECT_TRUE(mView.entries.empty());
+  EXPECT_EQ(mView.selection, -1);
+  EXPECT_EQ(mView.texts, (std::map<int, std::u16string>{{3008, u""}, {3009, u""}, {3010, u""}, {3011, u""}}));
+  EXPECT_EQ(SettingsFile(), "[Linkpost]\n");
+}
+
+const RedetectCase kRedetectCases[] = {
+    {"ListingFails", [](simdesk::Desk& d) { d.hubFaults.listAllDevFails = true; }, u"Get device info fail!"},
+    {"NoDevice", [](simdesk::Desk& d) { d.hubs.clear(); }, u"Cannot find device!"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Linkpost, FailedRedetectTest, ::testing::ValuesIn(kRedetectCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(OptionDialogTest, DetectClosesAnOpenedDevice) {
   mHarness.SettingsForHid1();
   ASSERT_EQ(mHarness.Hidlane().InitialDev(), 0);

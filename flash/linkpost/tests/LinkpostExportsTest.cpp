@@ -1,7 +1,9 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "ChipgateHarness.h"
 #include "HidlaneHarness.h"
@@ -45,6 +47,7 @@ class LinkpostLibrary {
     Bind<int (*)(const char16_t*)>("SetSettingFilePath")(wide.c_str());
   }
   const testsupport::InstallFolder& Folder() const { return mFolder; }
+  std::string CopyDialogs() const { return mFolder.Copy("PlugIn/libLinkpostDialogs.so"); }
 
  private:
   testsupport::InstallFolder mFolder;
@@ -107,6 +110,35 @@ INSTANTIATE_TEST_SUITE_P(Linkpost, CommNameTest,
                                            NameCase{"Four", 4, u"Hid"}, NameCase{"Seven", 7, u"Hidlan"},
                                            NameCase{"Eight", 8, u"Hidlane"}, NameCase{"Fifteen", 15, u"Hidlane"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+bool Loaded(const std::string& kLibrary) {
+  void* pHandle = ::dlopen(kLibrary.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  if (pHandle != nullptr) ::dlclose(pHandle);
+  return pHandle != nullptr;
+}
+
+// A host without a display pays nothing for the dialogs' windows: AdjustOption answers
+// headless without loading the dialog library or Qt.
+TEST(LinkpostExportTest, WithoutADisplayTheOptionDialogLoadsNoWidgets) {
+  std::optional<std::string> saved[2];
+  const char* const kNames[2] = {"DISPLAY", "WAYLAND_DISPLAY"};
+  for (int i = 0; i < 2; ++i) {
+    if (const char* pValue = std::getenv(kNames[i])) saved[i] = pValue;
+    ::unsetenv(kNames[i]);
+  }
+  {
+    LinkpostLibrary linkpost(true);
+    const std::string kDialogs = linkpost.CopyDialogs();
+    linkpost.Settings("bStopIsp=0\n");
+    EXPECT_EQ(linkpost.Call("AdjustOption"), 0);
+    EXPECT_FALSE(Loaded(kDialogs));
+    EXPECT_FALSE(Loaded("libQt6Widgets.so.6"));
+    EXPECT_EQ(linkpost.Folder().Read("Setting.ini"), "[Linkpost]\nbStopIsp=0\n");
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (saved[i]) ::setenv(kNames[i], saved[i]->c_str(), 1);
+  }
+}
 
 TEST(LinkpostExportTest, CommNameWithoutBufferIsRefused) {
   LinkpostLibrary library(false);
