@@ -1,3 +1,5 @@
+#include <curl/curl.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -6,6 +8,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QVersionNumber>
 #include <memory>
 #include <string>
@@ -171,6 +174,15 @@ struct UpdateRig {
 class SoftwareUpdateTest : public QObject {
   Q_OBJECT
  private slots:
+  // As Orbiscope does: libcurl's global state (and the TLS library's with it) is set up on
+  // this thread before any transfer. Left to the first transfer, it is set up on a pool
+  // thread, whose per-thread TLS state then races the TLS library's own clean-up at exit.
+  void initTestCase() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+  // No check may still be transferring when libcurl goes.
+  void cleanupTestCase() {
+    QThreadPool::globalInstance()->waitForDone();
+    curl_global_cleanup();
+  }
   void buildVersionIsTheApplicationVersion();
   void checkComparesVersions_data();
   void checkComparesVersions();
