@@ -95,17 +95,11 @@ void CSoftwareUpdateManager::checkUpdate() {
   d->mFetchWatcher.setFuture(pPromise->future());
   pPromise->start();
   std::shared_ptr<CSoftwareUpdateDataFetcher> pFetcher = d->mpFetcher;
-  const bool kStarted = QThreadPool::globalInstance()->tryStart([pPromise, pFetcher] {
+  // Queued, never dropped: a pool busy with the catalogue load delays the check.
+  QThreadPool::globalInstance()->start([pPromise, pFetcher] {
     pPromise->addResult(pFetcher->fetchData());
     pPromise->finish();
   });
-  if (!kStarted) {
-    // The watcher must not report the unfinished promise as a result.
-    d->mFetchWatcher.setFuture(QFuture<bool>());
-    qWarning() << "[ CSoftwareUpdateManager::checkUpdate ]" << "checkUpdate : Failed to start fetch task";
-    d->mChecking = false;
-    d->setStatus(CSoftwareUpdateEnum::Check);
-  }
 }
 
 int CSoftwareUpdateManager::getStatus() { return mpPrivate->mStatus; }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -189,6 +190,7 @@ class SoftwareUpdateTest : public QObject {
   void failedCheckReturnsToCheck_data();
   void failedCheckReturnsToCheck();
   void secondCheckDuringCheckIsIgnored();
+  void checkWaitsForABusyPool();
   void installerFileName_data();
   void installerFileName();
   void installNeedsAnOffer_data();
@@ -283,6 +285,32 @@ void SoftwareUpdateTest::secondCheckDuringCheckIsIgnored() {
   QVERIFY(rig.waitStatus(Status::InstallUpdate));
   QCOMPARE(rig.server.RequestCount(kDocumentPath), 1u);
   QCOMPARE(statusSpy.count(), 2);
+}
+
+void SoftwareUpdateTest::checkWaitsForABusyPool() {
+  UpdateRig rig;
+  rig.application->version = QStringLiteral("1.0");
+  rig.serveDocument(QStringLiteral("1.1"), QString());
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int kThreads = pool->maxThreadCount();
+  pool->setMaxThreadCount(1);
+  QSemaphore release;
+  QSemaphore occupied;
+  pool->start([&] {
+    occupied.release();
+    release.acquire();
+  });
+  occupied.acquire();
+  rig.manager->checkUpdate();
+  // The check waits its turn instead of being dropped.
+  QCOMPARE(rig.manager->getStatus(), int(Status::Checking));
+  QCOMPARE(rig.server.RequestCount(kDocumentPath), 0u);
+  release.release();
+  const bool kChecked = rig.waitStatus(Status::InstallUpdate);
+  pool->waitForDone();
+  pool->setMaxThreadCount(kThreads);
+  QVERIFY(kChecked);
+  QCOMPARE(rig.server.RequestCount(kDocumentPath), 1u);
 }
 
 void SoftwareUpdateTest::installerFileName_data() {
