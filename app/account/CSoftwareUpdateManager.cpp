@@ -52,6 +52,10 @@ CSoftwareUpdateManager::CSoftwareUpdateManager(std::shared_ptr<CSoftwareUpdateDa
   d->mpArguments = std::move(pArguments);
   d->mpVerifier = std::move(pVerifier);
   d->mQuit = [] { QCoreApplication::quit(); };
+  d->mpEventDeadline = std::make_shared<CQTimerConnector>();
+  d->mpEventDeadline->setSingleShot(true);
+  connect(d->mpEventDeadline.get(), &CQTimerConnector::timeout, d,
+          &CSoftwareUpdateManagerPrivate::handleUpdatedEventWaitOver);
   connect(d->mpDownloads.get(), &CDownloadManager::taskFinished, d,
           &CSoftwareUpdateManagerPrivate::handleDownloadTaskFinished);
   connect(d->mpDownloads.get(), &CDownloadManager::taskProgress, d,
@@ -73,6 +77,10 @@ CSoftwareUpdateManager::~CSoftwareUpdateManager() {
 }
 
 void CSoftwareUpdateManager::setQuitFunction(std::function<void()> quit) { mpPrivate->mQuit = std::move(quit); }
+
+void CSoftwareUpdateManager::setUpdatedEventWaitMsec(int kMilliseconds) {
+  mpPrivate->mUpdatedEventWaitMsec = kMilliseconds;
+}
 
 void CSoftwareUpdateManager::setRemoteInfo(std::shared_ptr<CRemoteInfo> pRemoteInfo) {
   mpPrivate->mpFetcher->setRemoteInfo(std::move(pRemoteInfo));
