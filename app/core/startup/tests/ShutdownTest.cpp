@@ -45,18 +45,18 @@ class FixedApplication : public CQApplicationConnector {
 // A rescan that lasts until the test lets it end.
 class HeldMonitorModule : public CMonitorModule {
  public:
-  HeldMonitorModule(QSemaphore* pStarted, QSemaphore* pRelease)
-      : CMonitorModule(nullptr, nullptr), mpStarted(pStarted), mpRelease(pRelease) {}
+  HeldMonitorModule(QSemaphore* pStarted, QSemaphore* pRelease, std::atomic<bool>* pFinished)
+      : CMonitorModule(nullptr, nullptr), mpStarted(pStarted), mpRelease(pRelease), mpFinished(pFinished) {}
   void catchMonitors() override {
     mpStarted->release();
     mpRelease->acquire();
-    finished = true;
+    *mpFinished = true;
   }
-  std::atomic<bool> finished{false};
 
  private:
   QSemaphore* mpStarted;
   QSemaphore* mpRelease;
+  std::atomic<bool>* mpFinished;
 };
 
 }  // namespace
@@ -95,7 +95,10 @@ class ShutdownTest : public QObject {
     manager.checkUpdate();
     QVERIFY(QTest::qWaitFor([&] { return server.StalledCount() == 1; }, kWaitMs));
     // The server answers only once the program waits in its shutdown.
-    QTimer::singleShot(0, this, [&server] { server.ReleaseStalls(); });
+    QTimer answer;
+    answer.setSingleShot(true);
+    connect(&answer, &QTimer::timeout, &answer, [&server] { server.ReleaseStalls(); });
+    answer.start(0);
     waitForPoolWork();
     QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
     // The check's end reached the manager before the wait returned.
@@ -106,7 +109,8 @@ class ShutdownTest : public QObject {
   void quitDuringARescanWaitsForIt() {
     QSemaphore started;
     QSemaphore release;
-    auto module = std::make_shared<HeldMonitorModule>(&started, &release);
+    std::atomic<bool> finished{false};
+    auto module = std::make_shared<HeldMonitorModule>(&started, &release, &finished);
     QPointer<HeldMonitorModule> watched(module.get());
     QThread* destroyedOn = nullptr;
     connect(module.get(), &QObject::destroyed, module.get(),
@@ -116,23 +120,36 @@ class ShutdownTest : public QObject {
     const std::function<void()> kRescan = factory.getScreenChangeCallBack();
 
     // The quit comes while the callback waits for the rescan, and ends that wait early.
-    QTimer::singleShot(0, this, [&started] {
+    QTimer quit;
+    quit.setSingleShot(true);
+    connect(&quit, &QTimer::timeout, &quit, [&started] {
       started.acquire();
       QCoreApplication::exit(0);
     });
+    quit.start(0);
     kRescan();
-    const bool kHeldAfterCallback = !module->finished;
-    QTimer::singleShot(0, this, [&release] { release.release(); });
+    const bool kHeldAfterCallback = !finished;
+    bool released = false;
+    QTimer end;
+    end.setSingleShot(true);
+    connect(&end, &QTimer::timeout, &end, [&] {
+      released = true;
+      release.release();
+    });
+    end.start(0);
     waitForPoolWork();
-    const bool kFinishedInWait = module->finished;
+    const bool kFinishedInWait = finished;
     // Then the module table goes: the last reference is released here, not by the job.
     factory.setMonitorModule(nullptr);
     module.reset();
-    if (release.available() > 0) release.acquire();  // never left hanging, whatever failed
-    QVERIFY(QTest::qWaitFor([&watched] { return watched.isNull(); }, kWaitMs));
+    const bool kDestroyedAtRelease = watched.isNull();
+    end.stop();
+    if (!released) release.release();  // a job left waiting would hold up the program's end
+    QThreadPool::globalInstance()->waitForDone();
 
     QVERIFY(kHeldAfterCallback);
     QVERIFY(kFinishedInWait);
+    QVERIFY(kDestroyedAtRelease);
     QVERIFY(destroyedOn == QThread::currentThread());
   }
 };
