@@ -13,10 +13,16 @@ CGoogleAnalyticsManager::CGoogleAnalyticsManager(std::shared_ptr<CQDateTimeConne
 CGoogleAnalyticsManager::~CGoogleAnalyticsManager() = default;
 
 void CGoogleAnalyticsManager::postEvent(const int& kType, const QList<QVariant>& kArgs) {
+  postEventAndNotify(kType, kArgs, {});
+}
+
+void CGoogleAnalyticsManager::postEventAndNotify(const int& kType, const QList<QVariant>& kArgs,
+                                                 std::function<void()> kFinished) {
   const auto kBuilder = d->dispatch.constFind(kType);
   if (kBuilder == d->dispatch.constEnd()) {
     qWarning() << "[" << "CGoogleAnalyticsManager::postEvent" << "]" << "Invalid type:" << kType;
+    if (kFinished) kFinished();
     return;
   }
-  (*kBuilder)(kType, kArgs);
+  (*kBuilder)(kType, kArgs, kFinished);
 }

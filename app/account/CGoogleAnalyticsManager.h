@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class CGA4Tracker;
@@ -25,6 +26,11 @@ class CGoogleAnalyticsManager {
   CGoogleAnalyticsManager& operator=(const CGoogleAnalyticsManager&) = delete;
 
   virtual void postEvent(const int& kType, const QList<QVariant>& kArgs);
+  // As postEvent, and runs kFinished on the tracker's thread once the tracker has reported the
+  // event's end (sent, failed or refused), or at once when nothing is sent. kFinished never
+  // runs when the tracker goes first.
+  virtual void postEventAndNotify(const int& kType, const QList<QVariant>& kArgs,
+                                  std::function<void()> kFinished);
 
  private:
   std::unique_ptr<CGoogleAnalyticsManagerPrivate> d;

@@ -15,15 +15,18 @@ class CQDateTimeConnector;
 
 class CGoogleAnalyticsManagerPrivate {
  public:
-  using Builder = std::function<void(int, const QList<QVariant>&)>;
+  using Finished = std::function<void()>;
+  using Builder = std::function<void(int, const QList<QVariant>&, const Finished&)>;
+  // Hands one event to the tracker; false when the tracker refused it.
+  using Send = std::function<bool(CGA4Tracker*)>;
 
   CGoogleAnalyticsManagerPrivate(std::shared_ptr<CQDateTimeConnector> dateTime,
                                  std::shared_ptr<CQApplicationConnector> application,
                                  CGA4Tracker* tracker);
 
-  void buildApplicationEvent(int type, const QList<QVariant>& kArgs);
-  void buildProductEvent(int type);
-  void buildMonitorEvent(const QList<QVariant>& kArgs);
+  void buildApplicationEvent(int type, const QList<QVariant>& kArgs, const Finished& kFinished);
+  void buildProductEvent(int type, const Finished& kFinished);
+  void buildMonitorEvent(const QList<QVariant>& kArgs, const Finished& kFinished);
 
   std::shared_ptr<CQDateTimeConnector> dateTime;
   std::shared_ptr<CQApplicationConnector> application;
@@ -31,8 +34,8 @@ class CGoogleAnalyticsManagerPrivate {
 
  private:
   // Runs kSend with the tracker on the tracker's thread: at once when already there,
-  // otherwise queued to it.
-  void deliver(std::function<void(CGA4Tracker*)> send);
+  // otherwise queued to it. kFinished (may be empty) follows the tracker's report of kName.
+  void deliver(const QString& kName, Send send, Finished kFinished);
 
   QPointer<CGA4Tracker> mTracker;
   bool mOwnTracker;

@@ -52,6 +52,10 @@ CSoftwareUpdateManager::CSoftwareUpdateManager(std::shared_ptr<CSoftwareUpdateDa
   d->mpArguments = std::move(pArguments);
   d->mpVerifier = std::move(pVerifier);
   d->mQuit = [] { QCoreApplication::quit(); };
+  d->mpEventDeadline = std::make_shared<CQTimerConnector>();
+  d->mpEventDeadline->setSingleShot(true);
+  connect(d->mpEventDeadline.get(), &CQTimerConnector::timeout, d,
+          &CSoftwareUpdateManagerPrivate::handleUpdatedEventWaitOver);
   connect(d->mpDownloads.get(), &CDownloadManager::taskFinished, d,
           &CSoftwareUpdateManagerPrivate::handleDownloadTaskFinished);
   connect(d->mpDownloads.get(), &CDownloadManager::taskProgress, d,
@@ -74,6 +78,10 @@ CSoftwareUpdateManager::~CSoftwareUpdateManager() {
 
 void CSoftwareUpdateManager::setQuitFunction(std::function<void()> quit) { mpPrivate->mQuit = std::move(quit); }
 
+void CSoftwareUpdateManager::setUpdatedEventWaitMsec(int kMilliseconds) {
+  mpPrivate->mUpdatedEventWaitMsec = kMilliseconds;
+}
+
 void CSoftwareUpdateManager::setRemoteInfo(std::shared_ptr<CRemoteInfo> pRemoteInfo) {
   mpPrivate->mpFetcher->setRemoteInfo(std::move(pRemoteInfo));
 }
@@ -95,17 +103,11 @@ void CSoftwareUpdateManager::checkUpdate() {
   d->mFetchWatcher.setFuture(pPromise->future());
   pPromise->start();
   std::shared_ptr<CSoftwareUpdateDataFetcher> pFetcher = d->mpFetcher;
-  const bool kStarted = QThreadPool::globalInstance()->tryStart([pPromise, pFetcher] {
+  // Queued, never dropped: a pool busy with the catalogue load delays the check.
+  QThreadPool::globalInstance()->start([pPromise, pFetcher] {
     pPromise->addResult(pFetcher->fetchData());
     pPromise->finish();
   });
-  if (!kStarted) {
-    // The watcher must not report the unfinished promise as a result.
-    d->mFetchWatcher.setFuture(QFuture<bool>());
-    qWarning() << "[ CSoftwareUpdateManager::checkUpdate ]" << "checkUpdate : Failed to start fetch task";
-    d->mChecking = false;
-    d->setStatus(CSoftwareUpdateEnum::Check);
-  }
 }
 
 int CSoftwareUpdateManager::getStatus() { return mpPrivate->mStatus; }

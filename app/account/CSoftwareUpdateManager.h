@@ -19,7 +19,9 @@ class CSoftwareUpdateManagerPrivate;
 
 // Orbiscope's own update: compares the running version with the update document, downloads
 // the installer and its signature on request, and starts the installer silently and quits
-// only when the maker's signature verifies. Lives and is called on the GUI thread.
+// only when the maker's signature verifies. The "updated" usage event is posted once the
+// signature has passed; the quit waits for its post, at most kUpdatedEventWaitMsec. Lives and
+// is called on the GUI thread.
 class CSoftwareUpdateManager : public QObject {
   Q_OBJECT
  public:
@@ -38,9 +40,13 @@ class CSoftwareUpdateManager : public QObject {
   static constexpr int kDownloadIndex = 0;
   // Time between the end of the download and the installer's start.
   static constexpr int kStartDelayMsec = 500;
+  // How long the quit may wait for the "updated" usage event to be posted.
+  static constexpr int kUpdatedEventWaitMsec = 2000;
 
   // Ends the program once the installer runs; QCoreApplication::quit unless replaced.
   void setQuitFunction(std::function<void()> quit);
+  // Replaces kUpdatedEventWaitMsec.
+  void setUpdatedEventWaitMsec(int kMilliseconds);
 
  public slots:
   virtual void setRemoteInfo(std::shared_ptr<CRemoteInfo> pRemoteInfo);

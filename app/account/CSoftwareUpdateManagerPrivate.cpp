@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QVariant>
 #include <QVersionNumber>
@@ -21,7 +22,10 @@
 #include "catalogue/CHyperSignatureVerifier.h"
 
 CSoftwareUpdateManagerPrivate::CSoftwareUpdateManagerPrivate(CSoftwareUpdateManager* pPublic)
-    : QObject(nullptr), mpPublic(pPublic), mStatus(CSoftwareUpdateEnum::Check) {}
+    : QObject(nullptr),
+      mpPublic(pPublic),
+      mUpdatedEventWaitMsec(CSoftwareUpdateManager::kUpdatedEventWaitMsec),
+      mStatus(CSoftwareUpdateEnum::Check) {}
 
 void CSoftwareUpdateManagerPrivate::setStatus(int kStatus) {
   mStatus = kStatus;
@@ -105,8 +109,49 @@ void CSoftwareUpdateManagerPrivate::handleDownloadTaskFinished(int kIndex, bool 
     return;
   }
   mStage = Stage::None;
+  const QString kProgram = mpArguments->getInstallerFilePath(mpInstallerFile->fileName());
+  if (!mpVerifier || !mpVerifier->verify(kProgram)) {
+    qWarning() << "[ CSoftwareUpdateManagerPrivate::handleDownloadTaskFinished ]"
+               << "handleDownloadTaskFinished : The installer's signature does not verify:" << kProgram;
+    setStatus(CSoftwareUpdateEnum::InstallUpdate);
+    return;
+  }
   setStatus(CSoftwareUpdateEnum::Installing);
+  // Posted now, so that it has the start delay to leave before the program ends.
+  postUpdatedEvent();
   mpStartTimer->start(CSoftwareUpdateManager::kStartDelayMsec);
+}
+
+void CSoftwareUpdateManagerPrivate::postUpdatedEvent() {
+  const int kAttempt = ++mUpdatedEventAttempt;
+  mUpdatedEventEnded = false;
+  mInstallerStarted = false;
+  if (!mpAnalytics) {
+    mUpdatedEventEnded = true;
+    return;
+  }
+  mpEventDeadline->start(mUpdatedEventWaitMsec);
+  QPointer<CSoftwareUpdateManagerPrivate> pThis(this);
+  mpAnalytics->postEventAndNotify(CGoogleAnalyticsEnum::OrbisUpdate, {}, [pThis, kAttempt] {
+    if (!pThis || pThis->mUpdatedEventAttempt != kAttempt) return;
+    pThis->mUpdatedEventEnded = true;
+    pThis->quitWhenReady();
+  });
+}
+
+void CSoftwareUpdateManagerPrivate::handleUpdatedEventWaitOver() {
+  if (mUpdatedEventEnded) return;
+  qWarning() << "[ CSoftwareUpdateManagerPrivate::handleUpdatedEventWaitOver ]"
+             << "handleUpdatedEventWaitOver : The update event was not posted in time";
+  mUpdatedEventEnded = true;
+  quitWhenReady();
+}
+
+void CSoftwareUpdateManagerPrivate::quitWhenReady() {
+  if (!mInstallerStarted || !mUpdatedEventEnded || mQuitRequested) return;
+  mQuitRequested = true;
+  mpEventDeadline->stop();
+  if (mQuit) mQuit();
 }
 
 void CSoftwareUpdateManagerPrivate::startSignatureDownload() {
@@ -132,18 +177,12 @@ void CSoftwareUpdateManagerPrivate::startInstallerAndQuit() {
   const QString kFile = mpInstallerFile->fileName();
   const QString kProgram = mpArguments->getInstallerFilePath(kFile);
   const QStringList kArguments = mpArguments->getSilentInstallArguments(kFile);
-  if (!mpVerifier || !mpVerifier->verify(kProgram)) {
-    qWarning() << "[ CSoftwareUpdateManagerPrivate::startInstallerAndQuit ]"
-               << "startInstallerAndQuit : The installer's signature does not verify:" << kProgram;
-    setStatus(CSoftwareUpdateEnum::InstallUpdate);
-    return;
-  }
   if (!mpRunner->runDetached(kProgram, kArguments)) {
     qWarning() << "[ CSoftwareUpdateManagerPrivate::startInstallerAndQuit ]"
                << "startInstallerAndQuit : Cannot start the installer:" << kProgram;
     setStatus(CSoftwareUpdateEnum::InstallUpdate);
     return;
   }
-  if (mpAnalytics) mpAnalytics->postEvent(CGoogleAnalyticsEnum::OrbisUpdate, {});
-  if (mQuit) mQuit();
+  mInstallerStarted = true;
+  quitWhenReady();
 }

@@ -31,6 +31,10 @@ class CSoftwareUpdateManagerPrivate : public QObject {
   bool isCurrentBelowForce();
   void handleFetchFinished(bool kSuccess);
   void startSignatureDownload();
+  // Posts the "updated" usage event; the quit waits for its end.
+  void postUpdatedEvent();
+  // Quits once the installer runs and the event's post has ended or been given up.
+  void quitWhenReady();
   // The installer's file name: the last segment of the address's path, percent-decoded;
   // empty when that is empty, made only of dots or holds a path separator.
   static QString installerFileName(const QString& kUrl);
@@ -39,6 +43,7 @@ class CSoftwareUpdateManagerPrivate : public QObject {
   void handleDownloadTaskFinished(int kIndex, bool kSuccess, std::shared_ptr<CQFileConnector> pFile);
   void handleDownloadTaskProgress(int kIndex, double kProgress);
   void startInstallerAndQuit();
+  void handleUpdatedEventWaitOver();
 
  public:
   CSoftwareUpdateManager* mpPublic;
@@ -53,11 +58,18 @@ class CSoftwareUpdateManagerPrivate : public QObject {
   std::shared_ptr<CGoogleAnalyticsManager> mpAnalytics;
   std::shared_ptr<CHyperSignatureVerifier> mpVerifier;
   std::function<void()> mQuit;
+  std::shared_ptr<CQTimerConnector> mpEventDeadline;
+  int mUpdatedEventWaitMsec;
   int mStatus;
   double mDownloadProgress = 0.0;
   bool mChecking = false;
   Stage mStage = Stage::None;
   bool mSignatureQueued = false;
   QString mInstallerUrl;
+  // Each post counts up, so that the end of an earlier attempt's post is not taken for this one's.
+  int mUpdatedEventAttempt = 0;
+  bool mUpdatedEventEnded = false;
+  bool mInstallerStarted = false;
+  bool mQuitRequested = false;
   QFutureWatcher<bool> mFetchWatcher;
 };

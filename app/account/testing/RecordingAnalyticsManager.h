@@ -23,6 +23,13 @@ class RecordingAnalyticsManager : public CGoogleAnalyticsManager {
     mPosts.append({kType, kArgs, QThread::currentThread()});
   }
 
+  // Nothing is sent, so the post has ended at once.
+  void postEventAndNotify(const int& kType, const QList<QVariant>& kArgs,
+                          std::function<void()> kFinished) override {
+    postEvent(kType, kArgs);
+    if (kFinished) kFinished();
+  }
+
   QList<Post> posts() {
     std::lock_guard<std::mutex> lock(mMutex);
     return mPosts;

@@ -41,6 +41,8 @@ class EventsTest : public QObject {
   void postThatSendsNothing_data();
   void postThatSendsNothing();
   void postFromAnotherThreadIsCarriedToTrackerThread();
+  void notifiedPostEndsWithItsOwnEvent_data();
+  void notifiedPostEndsWithItsOwnEvent();
   void repeatedUseStartsSessionOnce();
   void processWideTrackerTakesSettingsFromEnvironment();
 
@@ -171,6 +173,41 @@ void EventsTest::postFromAnotherThreadIsCarriedToTrackerThread() {
   }
   names.sort();
   QCOMPARE(names, (QStringList{"orbis_connected_monitor", "orbis_use_version"}));
+}
+
+void EventsTest::notifiedPostEndsWithItsOwnEvent_data() {
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QVariantList>("args");
+  QTest::addColumn<QString>("sentName");  // empty: nothing is sent
+  QTest::newRow("sent") << int(CGoogleAnalyticsEnum::OrbisUpdate) << QVariantList{} << "orbis_update_version";
+  QTest::newRow("unknown type") << 9 << QVariantList{} << "";
+  QTest::newRow("too few arguments") << int(CGoogleAnalyticsEnum::ApplicationOpen) << QVariantList{"Editor"} << "";
+}
+
+void EventsTest::notifiedPostEndsWithItsOwnEvent() {
+  QFETCH(int, type);
+  QFETCH(QVariantList, args);
+  QFETCH(QString, sentName);
+  QStringList reported;
+  QObject listening;  // the connection ends with this test
+  connect(mTracker.get(), &CGA4Tracker::customEventFinished, &listening,
+          [&reported](const QString& kName) { reported << kName; });
+  // Another event's report must not end this post.
+  mManager->postEvent(CGoogleAnalyticsEnum::ApplicationOpen, {"Editor", "1.0"});
+  int finished = 0;
+  QStringList reportedAtFinish;
+  mManager->postEventAndNotify(type, args, [&] {
+    ++finished;
+    reportedAtFinish = reported;
+  });
+  if (sentName.isEmpty()) {
+    QCOMPARE(finished, 1);
+    return;
+  }
+  QCOMPARE(finished, 0);
+  QVERIFY(QTest::qWaitFor([&] { return finished == 1 && reported.size() == 2; }, 20000));
+  QVERIFY(reportedAtFinish.contains(sentName));
+  QCOMPARE(finished, 1);
 }
 
 void EventsTest::repeatedUseStartsSessionOnce() {

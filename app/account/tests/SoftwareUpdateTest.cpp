@@ -1,21 +1,28 @@
+#include <curl/curl.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QVersionNumber>
 #include <memory>
 #include <string>
 
 #include "../../catalogue/tests/TestSigningKey.h"
+#include "AccountTestSupport.h"
 #include "../../core/tests/LogCapture.h"
 #include "CDownloadManager.h"
 #include "DemoCatalogueServer.h"
 #include "CGoogleAnalyticsEnum.h"
+#include "CGoogleAnalyticsManager.h"
 #include "CQApplicationConnector.h"
+#include "CQDateTimeConnector.h"
 #include "CQTemporaryDirConnector.h"
 #include "CQThreadPoolConnector.h"
 #include "CQTimerConnector.h"
@@ -145,6 +152,22 @@ struct UpdateRig {
     server.Set("/dl/OrbiscopeSetup.exe", held);
   }
 
+  // Running 1.0 with 2.0 on offer, its installer signed by the maker.
+  void offerSignedInstaller() {
+    application->version = QStringLiteral("1.0");
+    serveDocument(QStringLiteral("2.0"), QString());
+    const std::string kInstaller = HttpReply::GeneratedBody(4096);
+    server.Set("/dl/OrbiscopeSetup.exe", HttpReply::Text(200, kInstaller, "application/octet-stream"));
+    server.Set("/dl/OrbiscopeSetup.exe.sig",
+               HttpReply::Text(200, toStd(maker.sign(QByteArray::fromStdString(kInstaller))), "application/octet-stream"));
+  }
+
+  // Usage events go to the tracker given, over the real analytics manager.
+  void reportTo(CGA4Tracker* pTracker) {
+    manager->setGoogleAnalyticsManager(
+        std::make_shared<CGoogleAnalyticsManager>(std::make_shared<CQDateTimeConnector>(), application, pTracker));
+  }
+
   bool waitHeld() {
     return QTest::qWaitFor([this] { return server.StalledCount() == 1; }, kWaitMs);
   }
@@ -171,12 +194,22 @@ struct UpdateRig {
 class SoftwareUpdateTest : public QObject {
   Q_OBJECT
  private slots:
+  // As Orbiscope does: libcurl's global state (and the TLS library's with it) is set up on
+  // this thread before any transfer. Left to the first transfer, it is set up on a pool
+  // thread, whose per-thread TLS state then races the TLS library's own clean-up at exit.
+  void initTestCase() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+  // No check may still be transferring when libcurl goes.
+  void cleanupTestCase() {
+    QThreadPool::globalInstance()->waitForDone();
+    curl_global_cleanup();
+  }
   void buildVersionIsTheApplicationVersion();
   void checkComparesVersions_data();
   void checkComparesVersions();
   void failedCheckReturnsToCheck_data();
   void failedCheckReturnsToCheck();
   void secondCheckDuringCheckIsIgnored();
+  void checkWaitsForABusyPool();
   void installerFileName_data();
   void installerFileName();
   void installNeedsAnOffer_data();
@@ -188,6 +221,8 @@ class SoftwareUpdateTest : public QObject {
   void refusedInstallerStartsNothing_data();
   void refusedInstallerStartsNothing();
   void downloadIgnoresOtherIndicesAndRequests();
+  void quitWaitsForTheUpdatedEvent();
+  void quitGivesUpOnAStalledCollector();
   void moduleRelaysManager();
   void demoCatalogueUpdate_data();
   void demoCatalogueUpdate();
@@ -271,6 +306,32 @@ void SoftwareUpdateTest::secondCheckDuringCheckIsIgnored() {
   QVERIFY(rig.waitStatus(Status::InstallUpdate));
   QCOMPARE(rig.server.RequestCount(kDocumentPath), 1u);
   QCOMPARE(statusSpy.count(), 2);
+}
+
+void SoftwareUpdateTest::checkWaitsForABusyPool() {
+  UpdateRig rig;
+  rig.application->version = QStringLiteral("1.0");
+  rig.serveDocument(QStringLiteral("1.1"), QString());
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int kThreads = pool->maxThreadCount();
+  pool->setMaxThreadCount(1);
+  QSemaphore release;
+  QSemaphore occupied;
+  pool->start([&] {
+    occupied.release();
+    release.acquire();
+  });
+  occupied.acquire();
+  rig.manager->checkUpdate();
+  // The check waits its turn instead of being dropped.
+  QCOMPARE(rig.manager->getStatus(), int(Status::Checking));
+  QCOMPARE(rig.server.RequestCount(kDocumentPath), 0u);
+  release.release();
+  const bool kChecked = rig.waitStatus(Status::InstallUpdate);
+  pool->waitForDone();
+  pool->setMaxThreadCount(kThreads);
+  QVERIFY(kChecked);
+  QCOMPARE(rig.server.RequestCount(kDocumentPath), 1u);
 }
 
 void SoftwareUpdateTest::installerFileName_data() {
@@ -382,9 +443,10 @@ void SoftwareUpdateTest::signedInstallerStartsSilentlyAndQuits() {
   QVERIFY(!rig.tempDir->autoRemove);
   QVERIFY(rig.timer->singleShot);
   QCOMPARE(rig.timer->started, QList<int>{CSoftwareUpdateManager::kStartDelayMsec});
-  // Nothing starts and nothing is reported before the delay is over.
+  // The signature has passed: the event is posted during the delay, before anything starts.
   QVERIFY(rig.runner->runs.isEmpty());
-  QVERIFY(rig.analytics->posts().isEmpty());
+  QCOMPARE(rig.analytics->posts().size(), 1);
+  QCOMPARE(rig.quits, 0);
 
   rig.timer->fire();
   const QString kProgram = rig.tempDir->path() + installerPath.mid(installerPath.lastIndexOf('/'));
@@ -412,10 +474,10 @@ void SoftwareUpdateTest::refusedInstallerStartsNothing_data() {
                                          << "handleDownloadTaskFinished : It's not successful";
   QTest::newRow("no signature") << "" << 200 << "none" << true << false
                                 << "handleDownloadTaskFinished : No signature for the installer";
-  QTest::newRow("tampered installer") << "" << 200 << "other content" << true << true
-                                      << "startInstallerAndQuit : The installer's signature does not verify:";
-  QTest::newRow("foreign key") << "1.5" << 200 << "stranger" << true << true
-                               << "startInstallerAndQuit : The installer's signature does not verify:";
+  QTest::newRow("tampered installer") << "" << 200 << "other content" << true << false
+                                      << "handleDownloadTaskFinished : The installer's signature does not verify:";
+  QTest::newRow("foreign key") << "1.5" << 200 << "stranger" << true << false
+                               << "handleDownloadTaskFinished : The installer's signature does not verify:";
   QTest::newRow("installer does not start") << "" << 200 << "maker" << false << true
                                             << "startInstallerAndQuit : Cannot start the installer:";
 }
@@ -451,7 +513,8 @@ void SoftwareUpdateTest::refusedInstallerStartsNothing() {
   // Only an installer whose signature passed is handed to the runner.
   QCOMPARE(rig.runner->runs.size(), (reachesStart && !runnerStarts) ? 1 : 0);
   QCOMPARE(rig.quits, 0);
-  QVERIFY(rig.analytics->posts().isEmpty());
+  // The event follows a passed signature only.
+  QCOMPARE(rig.analytics->posts().size(), reachesStart ? 1 : 0);
 }
 
 void SoftwareUpdateTest::downloadIgnoresOtherIndicesAndRequests() {
@@ -487,6 +550,69 @@ void SoftwareUpdateTest::downloadIgnoresOtherIndicesAndRequests() {
   QVERIFY(log.contains(QStringLiteral("stopDownload")));
   QCOMPARE(rig.server.RequestCount("/dl/OrbiscopeSetup.exe.sig"), 0u);
   QVERIFY(rig.runner->runs.isEmpty());
+}
+
+void SoftwareUpdateTest::quitWaitsForTheUpdatedEvent() {
+  AnalyticsServers services;
+  services.answerGeoIpWithTaipei();
+  // The answer's headers, then nothing until the test says so.
+  HttpReply held = HttpReply::Text(200, "ok");
+  held.stallAfter = 0;
+  services.collector.Set("/mp/collect", held);
+  const std::unique_ptr<CGA4Tracker> kTracker = services.makeTracker();
+  UpdateRig rig;
+  rig.offerSignedInstaller();
+  rig.reportTo(kTracker.get());
+  // Only the post's end may let the quit go.
+  rig.manager->setUpdatedEventWaitMsec(10 * kWaitMs);
+  std::size_t collectedAtQuit = 0;
+  rig.manager->setQuitFunction([&] {
+    ++rig.quits;
+    collectedAtQuit = services.collector.RequestCount("/mp/collect");
+  });
+  QVERIFY(rig.check());
+  rig.manager->installUpdate();
+  QVERIFY(rig.waitStatus(Status::Installing));
+  // It reaches the collector during the start delay.
+  QVERIFY(QTest::qWaitFor([&] { return services.collector.StalledCount() == 1; }, kWaitMs));
+  QVERIFY(rig.runner->runs.isEmpty());
+
+  rig.timer->fire();
+  QCOMPARE(rig.runner->runs.size(), 1);
+  QCOMPARE(rig.quits, 0);  // the collector has not answered
+  services.collector.ReleaseStalls();
+  QVERIFY(QTest::qWaitFor([&] { return rig.quits == 1; }, kWaitMs));
+  QCOMPARE(collectedAtQuit, 1u);
+  const QList<QJsonObject> kCollected = services.collected();
+  QCOMPARE(kCollected.size(), 1);
+  QCOMPARE(firstEvent(kCollected[0]).value("name").toString(), QStringLiteral("orbis_update_version"));
+}
+
+void SoftwareUpdateTest::quitGivesUpOnAStalledCollector() {
+  AnalyticsServers services;
+  services.answerGeoIpWithTaipei();
+  // The answer's headers, then nothing until the test says so.
+  HttpReply held = HttpReply::Text(200, "ok");
+  held.stallAfter = 0;
+  services.collector.Set("/mp/collect", held);
+  const std::unique_ptr<CGA4Tracker> kTracker = services.makeTracker();
+  UpdateRig rig;
+  rig.offerSignedInstaller();
+  rig.reportTo(kTracker.get());
+  rig.manager->setUpdatedEventWaitMsec(100);
+  LogCapture log;
+  QVERIFY(rig.check());
+  rig.manager->installUpdate();
+  QVERIFY(rig.waitStatus(Status::Installing));
+  rig.timer->fire();
+  QCOMPARE(rig.runner->runs.size(), 1);
+  QVERIFY(QTest::qWaitFor([&] { return rig.quits == 1; }, kWaitMs));
+  QVERIFY(log.contains(QStringLiteral("handleUpdatedEventWaitOver : The update event was not posted in time")));
+  // One quit only, also when the post ends later.
+  services.collector.ReleaseStalls();
+  QVERIFY(QTest::qWaitFor([&] { return services.collector.StalledCount() == 0; }, kWaitMs));
+  QCoreApplication::processEvents();
+  QCOMPARE(rig.quits, 1);
 }
 
 void SoftwareUpdateTest::moduleRelaysManager() {

@@ -25,6 +25,7 @@
 #include "ControllerFactory.h"
 #include "GpuVendorQuery.h"
 #include "LanguageManager.h"
+#include "PoolWorkWait.h"
 
 namespace {
 
@@ -163,6 +164,9 @@ int orbiscopeMain(int argc, char** argv) {
 
     QTimer::singleShot(0, [] { Controller::instance()->initialize(); });
     exitCode = QGuiApplication::exec();
+    // A quit during a check or a rescan leaves that job running; it ends while its modules,
+    // libcurl and the log still exist.
+    waitForPoolWork();
 
     CLogMessageHandler::instance().uninstallLogMessageHandler();
     screenkeepLog->close();
@@ -174,7 +178,8 @@ int orbiscopeMain(int argc, char** argv) {
 
   guard.reset();
   engine.reset();
-  // The modules are QObjects of this application: they go while it still exists.
+  // The modules are QObjects of this application: they go while it still exists, and on
+  // this thread, since the pool's work has ended (above).
   Controller::releaseInstance();
   CModuleFactory::instance()->clear();
   curl_global_cleanup();

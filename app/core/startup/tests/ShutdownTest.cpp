@@ -1,0 +1,158 @@
+// What the program waits for after its event loop: work that a quit left on Qt's global pool.
+#include <curl/curl.h>
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+
+#include "CDownloadManager.h"
+#include "CMonitorModule.h"
+#include "CQApplicationConnector.h"
+#include "CQFileConnector.h"
+#include "CQTemporaryDirConnector.h"
+#include "CQThreadPoolConnector.h"
+#include "CQTimerConnector.h"
+#include "CSoftwareUpdateDataFetcher.h"
+#include "CSoftwareUpdateEnum.h"
+#include "CSoftwareUpdateManager.h"
+#include "CSystemEventCallbackFactory.h"
+#include "CThreadPoolManager.h"
+#include "PoolWorkWait.h"
+#include "catalogue/CApplicationInstallArgumentsFactory.h"
+#include "catalogue/CJsonObject.h"
+#include "catalogue/CRemoteDataFetcher.h"
+#include "catalogue/CRemoteInfo.h"
+#include "catalogue/CWindowsExecutableRunner.h"
+#include "testsupport/LoopbackHttpServer.h"
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+class FixedApplication : public CQApplicationConnector {
+ public:
+  QString applicationVersion() override { return QStringLiteral("1.0"); }
+};
+
+// A rescan that lasts until the test lets it end.
+class HeldMonitorModule : public CMonitorModule {
+ public:
+  HeldMonitorModule(QSemaphore* pStarted, QSemaphore* pRelease, std::atomic<bool>* pFinished)
+      : CMonitorModule(nullptr, nullptr), mpStarted(pStarted), mpRelease(pRelease), mpFinished(pFinished) {}
+  void catchMonitors() override {
+    mpStarted->release();
+    mpRelease->acquire();
+    *mpFinished = true;
+  }
+
+ private:
+  QSemaphore* mpStarted;
+  QSemaphore* mpRelease;
+  std::atomic<bool>* mpFinished;
+};
+
+}  // namespace
+
+class ShutdownTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // As the program does.
+  void initTestCase() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+  void cleanupTestCase() {
+    QThreadPool::globalInstance()->waitForDone();
+    curl_global_cleanup();
+  }
+
+  void quitDuringACheckWaitsForIt() {
+    testsupport::LoopbackHttpServer server;
+    const QJsonObject kDocument{{"latestVersion", "2.0"}};
+    testsupport::HttpReply held =
+        testsupport::HttpReply::Json(QJsonDocument(kDocument).toJson().toStdString());
+    held.stallAfter = 0;
+    server.Set("/official/windows/orbiscope/applicationInfo.json", held);
+    CRemoteEndpoints endpoints;
+    endpoints.catalogueBaseUrl = QString::fromStdString(server.BaseUrl());
+    auto downloads = std::make_shared<CDownloadManager>(
+        std::make_shared<CQTimerConnector>(),
+        std::make_shared<CThreadPoolManager>(std::make_shared<CQThreadPoolConnector>()));
+    CSoftwareUpdateManager manager(
+        std::make_shared<CSoftwareUpdateDataFetcher>(std::make_shared<CRemoteDataFetcher>(),
+                                                     std::make_shared<CJsonObject>()),
+        std::make_shared<CWindowsExecutableRunner>(), std::make_shared<FixedApplication>(), downloads,
+        std::make_shared<CQFileConnector>(), std::make_shared<CQTemporaryDirConnector>(),
+        std::make_shared<CQTimerConnector>(), std::make_shared<CApplicationInstallArgumentsFactory>(), nullptr);
+    manager.setRemoteInfo(std::make_shared<CRemoteInfo>(endpoints));
+
+    manager.checkUpdate();
+    QVERIFY(QTest::qWaitFor([&] { return server.StalledCount() == 1; }, kWaitMs));
+    // The server answers only once the program waits in its shutdown.
+    QTimer answer;
+    answer.setSingleShot(true);
+    connect(&answer, &QTimer::timeout, &answer, [&server] { server.ReleaseStalls(); });
+    answer.start(0);
+    waitForPoolWork();
+    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    // The check's end reached the manager before the wait returned.
+    QCOMPARE(manager.getStatus(), int(CSoftwareUpdateEnum::InstallUpdate));
+  }
+
+  // Last: the quit below stays in force for the rest of the program.
+  void quitDuringARescanWaitsForIt() {
+    QSemaphore started;
+    QSemaphore release;
+    std::atomic<bool> finished{false};
+    auto module = std::make_shared<HeldMonitorModule>(&started, &release, &finished);
+    QPointer<HeldMonitorModule> watched(module.get());
+    QThread* destroyedOn = nullptr;
+    connect(module.get(), &QObject::destroyed, module.get(),
+            [&destroyedOn] { destroyedOn = QThread::currentThread(); }, Qt::DirectConnection);
+    CSystemEventCallbackFactory factory;
+    factory.setMonitorModule(module);
+    const std::function<void()> kRescan = factory.getScreenChangeCallBack();
+
+    // The quit comes while the callback waits for the rescan, and ends that wait early.
+    QTimer quit;
+    quit.setSingleShot(true);
+    connect(&quit, &QTimer::timeout, &quit, [&started] {
+      started.acquire();
+      QCoreApplication::exit(0);
+    });
+    quit.start(0);
+    kRescan();
+    const bool kHeldAfterCallback = !finished;
+    bool released = false;
+    QTimer end;
+    end.setSingleShot(true);
+    connect(&end, &QTimer::timeout, &end, [&] {
+      released = true;
+      release.release();
+    });
+    end.start(0);
+    waitForPoolWork();
+    const bool kFinishedInWait = finished;
+    // Then the module table goes: the last reference is released here, not by the job.
+    factory.setMonitorModule(nullptr);
+    module.reset();
+    const bool kDestroyedAtRelease = watched.isNull();
+    end.stop();
+    if (!released) release.release();  // a job left waiting would hold up the program's end
+    QThreadPool::globalInstance()->waitForDone();
+
+    QVERIFY(kHeldAfterCallback);
+    QVERIFY(kFinishedInWait);
+    QVERIFY(kDestroyedAtRelease);
+    QVERIFY(destroyedOn == QThread::currentThread());
+  }
+};
+
+QTEST_GUILESS_MAIN(ShutdownTest)
+#include "ShutdownTest.moc"
