@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 
 class CRemoteDataFetcherPrivate {
  public:
@@ -20,6 +21,13 @@ class CRemoteDataFetcherPrivate {
 };
 
 namespace {
+
+std::atomic<bool> gTransfersAborted{false};
+
+// libcurl calls it at least once a second, also while nothing arrives.
+int abortWhenAsked(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return gTransfersAborted.load() ? 1 : 0;
+}
 
 size_t appendToBuffer(char* kData, size_t kSize, size_t kCount, void* kUser) {
   const size_t kBytes = kSize * kCount;
@@ -44,6 +52,8 @@ QByteArray CRemoteDataFetcher::getData() { return mpPrivate->mData; }
 
 int CRemoteDataFetcher::getHttpStatus() const { return mpPrivate->mHttpStatus; }
 
+void CRemoteDataFetcher::setTransfersAborted(bool kAborted) { gTransfersAborted = kAborted; }
+
 void CRemoteDataFetcher::setTimeouts(int kConnectTimeoutMs, int kStallTimeoutMs) {
   mpPrivate->mConnectTimeoutMs = std::max(1, kConnectTimeoutMs);
   mpPrivate->mStallTimeoutMs = std::max(1, kStallTimeoutMs);
@@ -66,7 +76,8 @@ bool CRemoteDataFetcher::fetchData() {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendToBuffer);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &mpPrivate->mData);
   curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &abortWhenAsked);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   // Bounded transfers of web addresses only; no signals, since several threads transfer.

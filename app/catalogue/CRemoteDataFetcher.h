@@ -32,6 +32,10 @@ class CRemoteDataFetcher {
   // Bounds of every transfer: time to connect, and time without any data moving.
   void setTimeouts(int kConnectTimeoutMs, int kStallTimeoutMs);
 
+  // While set, every GET of every instance ends at once as a failure, the ones under way
+  // within about a second: the program's end does not wait out a stalled server.
+  static void setTransfersAborted(bool kAborted);
+
  private:
   std::unique_ptr<CRemoteDataFetcherPrivate> mpPrivate;
 };

@@ -164,8 +164,8 @@ int orbiscopeMain(int argc, char** argv) {
 
     QTimer::singleShot(0, [] { Controller::instance()->initialize(); });
     exitCode = QGuiApplication::exec();
-    // A quit during a check or a rescan leaves that job running; it ends while its modules,
-    // libcurl and the log still exist.
+    // A quit during a check or a rescan leaves that job running; it ends (a transfer cut
+    // short) while its modules, libcurl and the log still exist.
     waitForPoolWork();
 
     CLogMessageHandler::instance().uninstallLogMessageHandler();

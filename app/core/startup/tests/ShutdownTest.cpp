@@ -72,7 +72,7 @@ class ShutdownTest : public QObject {
     curl_global_cleanup();
   }
 
-  void quitDuringACheckWaitsForIt() {
+  void quitDuringACheckEndsIt() {
     testsupport::LoopbackHttpServer server;
     const QJsonObject kDocument{{"latestVersion", "2.0"}};
     testsupport::HttpReply held =
@@ -84,9 +84,11 @@ class ShutdownTest : public QObject {
     auto downloads = std::make_shared<CDownloadManager>(
         std::make_shared<CQTimerConnector>(),
         std::make_shared<CThreadPoolManager>(std::make_shared<CQThreadPoolConnector>()));
+    auto fetcher = std::make_shared<CRemoteDataFetcher>();
+    // Left to itself the stalled transfer would last far longer than the test.
+    fetcher->setTimeouts(kWaitMs, 600000);
     CSoftwareUpdateManager manager(
-        std::make_shared<CSoftwareUpdateDataFetcher>(std::make_shared<CRemoteDataFetcher>(),
-                                                     std::make_shared<CJsonObject>()),
+        std::make_shared<CSoftwareUpdateDataFetcher>(fetcher, std::make_shared<CJsonObject>()),
         std::make_shared<CWindowsExecutableRunner>(), std::make_shared<FixedApplication>(), downloads,
         std::make_shared<CQFileConnector>(), std::make_shared<CQTemporaryDirConnector>(),
         std::make_shared<CQTimerConnector>(), std::make_shared<CApplicationInstallArgumentsFactory>(), nullptr);
@@ -94,15 +96,23 @@ class ShutdownTest : public QObject {
 
     manager.checkUpdate();
     QVERIFY(QTest::qWaitFor([&] { return server.StalledCount() == 1; }, kWaitMs));
-    // The server answers only once the program waits in its shutdown.
-    QTimer answer;
-    answer.setSingleShot(true);
-    connect(&answer, &QTimer::timeout, &answer, [&server] { server.ReleaseStalls(); });
-    answer.start(0);
+    // Should the wait not end the transfer, the server answers after a while, so that the
+    // test fails instead of hanging.
+    bool answeredByWatchdog = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &watchdog, [&] {
+      answeredByWatchdog = true;
+      server.ReleaseStalls();
+    });
+    watchdog.start(kWaitMs);
     waitForPoolWork();
+    CRemoteDataFetcher::setTransfersAborted(false);
+    QVERIFY(!answeredByWatchdog);
     QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
-    // The check's end reached the manager before the wait returned.
-    QCOMPARE(manager.getStatus(), int(CSoftwareUpdateEnum::InstallUpdate));
+    // The check's end (a failed fetch) reached the manager before the wait returned.
+    QCOMPARE(manager.getStatus(), int(CSoftwareUpdateEnum::Check));
+    server.ReleaseStalls();
   }
 
   // Last: the quit below stays in force for the rest of the program.
