@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "ClosingServiceSleeper.h"
+#include "InterfaceCase.h"
 #include "ServiceDesk.h"
 #include "hubcourier/Hubcourier.h"
 #include "hubcourier/HubcourierImpl.h"
@@ -261,20 +262,6 @@ TEST_F(HubcourierEndToEndTest, VcpJobRefusedWhileTheMutexIsHeldIsSentOnceMore) {
   EXPECT_EQ(get.value, 61);
   EXPECT_EQ(get.maximum, 100);
 }
-
-platform::RpcInterfaceId WithVersion(platform::RpcInterfaceId id, std::uint16_t major, std::uint16_t minor) {
-  id.major = major;
-  id.minor = minor;
-  return id;
-}
-
-struct InterfaceCase {
-  const char* name;
-  platform::RpcInterfaceId id;  // what the client is built for
-  bool served;
-};
-
-void PrintTo(const InterfaceCase& kCase, std::ostream* pOut) { *pOut << kCase.name; }
 
 class HubwardenInterfaceTest : public HubcourierEndToEndTest, public ::testing::WithParamInterface<InterfaceCase> {};
 

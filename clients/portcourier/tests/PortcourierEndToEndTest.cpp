@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "ClosingServiceSleeper.h"
+#include "InterfaceCase.h"
 #include "ServiceDesk.h"
 #include "clock/FakeClock.h"
 #include "module/ModuleFolder.h"
@@ -384,20 +385,6 @@ TEST_F(PortcourierEndToEndTest, VcpJobRefusedWhileTheMutexIsHeldIsSentOnceMore) 
   EXPECT_EQ(get.value, 44);
   EXPECT_EQ(get.maximum, 100);
 }
-
-platform::RpcInterfaceId WithVersion(platform::RpcInterfaceId id, std::uint16_t major, std::uint16_t minor) {
-  id.major = major;
-  id.minor = minor;
-  return id;
-}
-
-struct InterfaceCase {
-  const char* name;
-  platform::RpcInterfaceId id;  // what the client is built for
-  bool served;
-};
-
-void PrintTo(const InterfaceCase& kCase, std::ostream* pOut) { *pOut << kCase.name; }
 
 class PortwardenInterfaceTest : public PortcourierEndToEndTest,
                                 public ::testing::WithParamInterface<InterfaceCase> {};
