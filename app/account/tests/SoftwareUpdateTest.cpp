@@ -189,6 +189,23 @@ struct UpdateRig {
   int quits = 0;
 };
 
+// A signed update whose usage events go to a collector that answers only its headers until
+// the test releases it.
+struct CollectorRig {
+  CollectorRig() {
+    services.answerGeoIpWithTaipei();
+    HttpReply held = HttpReply::Text(200, "ok");
+    held.stallAfter = 0;
+    services.collector.Set("/mp/collect", held);
+    tracker = services.makeTracker();
+    rig.offerSignedInstaller();
+    rig.reportTo(tracker.get());
+  }
+  AnalyticsServers services;
+  std::unique_ptr<CGA4Tracker> tracker;
+  UpdateRig rig;
+};
+
 }  // namespace
 
 class SoftwareUpdateTest : public QObject {
@@ -553,16 +570,9 @@ void SoftwareUpdateTest::downloadIgnoresOtherIndicesAndRequests() {
 }
 
 void SoftwareUpdateTest::quitWaitsForTheUpdatedEvent() {
-  AnalyticsServers services;
-  services.answerGeoIpWithTaipei();
-  // The answer's headers, then nothing until the test says so.
-  HttpReply held = HttpReply::Text(200, "ok");
-  held.stallAfter = 0;
-  services.collector.Set("/mp/collect", held);
-  const std::unique_ptr<CGA4Tracker> kTracker = services.makeTracker();
-  UpdateRig rig;
-  rig.offerSignedInstaller();
-  rig.reportTo(kTracker.get());
+  CollectorRig collecting;
+  AnalyticsServers& services = collecting.services;
+  UpdateRig& rig = collecting.rig;
   // Only the post's end may let the quit go.
   rig.manager->setUpdatedEventWaitMsec(10 * kWaitMs);
   std::size_t collectedAtQuit = 0;
@@ -589,16 +599,9 @@ void SoftwareUpdateTest::quitWaitsForTheUpdatedEvent() {
 }
 
 void SoftwareUpdateTest::quitGivesUpOnAStalledCollector() {
-  AnalyticsServers services;
-  services.answerGeoIpWithTaipei();
-  // The answer's headers, then nothing until the test says so.
-  HttpReply held = HttpReply::Text(200, "ok");
-  held.stallAfter = 0;
-  services.collector.Set("/mp/collect", held);
-  const std::unique_ptr<CGA4Tracker> kTracker = services.makeTracker();
-  UpdateRig rig;
-  rig.offerSignedInstaller();
-  rig.reportTo(kTracker.get());
+  CollectorRig collecting;
+  AnalyticsServers& services = collecting.services;
+  UpdateRig& rig = collecting.rig;
   rig.manager->setUpdatedEventWaitMsec(100);
   LogCapture log;
   QVERIFY(rig.check());
