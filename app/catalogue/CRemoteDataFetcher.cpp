@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <set>
 
 class CRemoteDataFetcherPrivate {
  public:
@@ -23,6 +25,41 @@ class CRemoteDataFetcherPrivate {
 namespace {
 
 std::atomic<bool> gTransfersAborted{false};
+
+// The detail requests under way, each waiting in its own thread's event loop.
+std::mutex gRepliesMutex;
+std::set<QNetworkReply*> gRepliesUnderWay;
+
+// Keeps a reply reachable by setTransfersAborted while its request waits.
+class ReplyAbortRegistration {
+ public:
+  explicit ReplyAbortRegistration(QNetworkReply* pReply) : mpReply(pReply) {
+    {
+      std::lock_guard<std::mutex> lock(gRepliesMutex);
+      gRepliesUnderWay.insert(mpReply);
+    }
+    // A stop that came before the registration has not seen this reply.
+    if (gTransfersAborted.load()) mpReply->abort();
+  }
+  ~ReplyAbortRegistration() {
+    std::lock_guard<std::mutex> lock(gRepliesMutex);
+    gRepliesUnderWay.erase(mpReply);
+  }
+  ReplyAbortRegistration(const ReplyAbortRegistration&) = delete;
+  ReplyAbortRegistration& operator=(const ReplyAbortRegistration&) = delete;
+
+ private:
+  QNetworkReply* mpReply;
+};
+
+void abortRepliesUnderWay() {
+  std::lock_guard<std::mutex> lock(gRepliesMutex);
+  // Each reply belongs to the thread that waits for it; the abort runs there. A reply gone
+  // before the call arrives takes the call with it.
+  for (QNetworkReply* pReply : gRepliesUnderWay) {
+    QMetaObject::invokeMethod(pReply, &QNetworkReply::abort, Qt::QueuedConnection);
+  }
+}
 
 // libcurl calls it at least once a second, also while nothing arrives.
 int abortWhenAsked(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -52,7 +89,10 @@ QByteArray CRemoteDataFetcher::getData() { return mpPrivate->mData; }
 
 int CRemoteDataFetcher::getHttpStatus() const { return mpPrivate->mHttpStatus; }
 
-void CRemoteDataFetcher::setTransfersAborted(bool kAborted) { gTransfersAborted = kAborted; }
+void CRemoteDataFetcher::setTransfersAborted(bool kAborted) {
+  gTransfersAborted = kAborted;
+  if (kAborted) abortRepliesUnderWay();
+}
 
 void CRemoteDataFetcher::setTimeouts(int kConnectTimeoutMs, int kStallTimeoutMs) {
   mpPrivate->mConnectTimeoutMs = std::max(1, kConnectTimeoutMs);
@@ -64,6 +104,11 @@ bool CRemoteDataFetcher::fetchData() {
   mpPrivate->mHttpStatus = 0;
   if (mpPrivate->mTargetUrl.isEmpty()) {
     qWarning() << "[" << "CRemoteDataFetcher::fetchData" << "]" << "Target url is empty";
+    return false;
+  }
+  if (gTransfersAborted.load()) {
+    qWarning() << "[" << "CRemoteDataFetcher::fetchData" << "]" << "Transfers are stopped:"
+               << mpPrivate->mTargetUrl;
     return false;
   }
   CURL* curl = curl_easy_init();
@@ -114,6 +159,11 @@ QByteArray CRemoteDataFetcher::getDetailJsonFromApiUrl(QString kUrl, QByteArray 
              << "Error Reply to Get Detail JSON:" << "unsupported address" << kUrl;
     return QByteArray();
   }
+  if (gTransfersAborted.load()) {
+    qDebug() << "[" << "CRemoteDataFetcher::getDetailJsonFromApiUrl" << "]"
+             << "Error Reply to Get Detail JSON:" << "transfers are stopped" << kUrl;
+    return QByteArray();
+  }
   QNetworkAccessManager manager;
   QNetworkRequest request(kTarget);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
@@ -127,8 +177,11 @@ QByteArray CRemoteDataFetcher::getDetailJsonFromApiUrl(QString kUrl, QByteArray 
   QNetworkReply* reply = manager.post(request, kBody);
   QEventLoop loop;
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  if (!reply->isFinished()) {
-    loop.exec(QEventLoop::AllEvents);
+  {
+    const ReplyAbortRegistration kRegistration(reply);
+    if (!reply->isFinished()) {
+      loop.exec(QEventLoop::AllEvents);
+    }
   }
 
   QByteArray result;

@@ -32,8 +32,9 @@ class CRemoteDataFetcher {
   // Bounds of every transfer: time to connect, and time without any data moving.
   void setTimeouts(int kConnectTimeoutMs, int kStallTimeoutMs);
 
-  // While set, every GET of every instance ends at once as a failure, the ones under way
-  // within about a second: the program's end does not wait out a stalled server.
+  // While set, every transfer of every instance ends at once as a failure: a GET under way
+  // within about a second, a detail request under way at once, a new one before it starts.
+  // The program's end does not wait out a stalled server.
   static void setTransfersAborted(bool kAborted);
 
  private:

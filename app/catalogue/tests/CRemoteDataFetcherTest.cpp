@@ -2,7 +2,11 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <memory>
 
 #include "catalogue/CRemoteDataFetcher.h"
 #include "testsupport/LoopbackHttpServer.h"
@@ -35,6 +39,8 @@ class CRemoteDataFetcherTest : public QObject {
   void post_data();
   void post();
   void postUnreachable();
+  void stopEndsTransfersUnderWay_data();
+  void stopEndsTransfersUnderWay();
 };
 
 void CRemoteDataFetcherTest::get_data() {
@@ -163,6 +169,49 @@ void CRemoteDataFetcherTest::postUnreachable() {
   CRemoteDataFetcher fetcher;
   QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Error Reply to Get Detail JSON:"));
   QVERIFY(fetcher.getDetailJsonFromApiUrl(QString::fromStdString(closed), "{}").isEmpty());
+}
+
+void CRemoteDataFetcherTest::stopEndsTransfersUnderWay_data() {
+  QTest::addColumn<bool>("post");
+  QTest::newRow("GET") << false;
+  QTest::newRow("detail POST") << true;
+}
+
+// The program's quit stops the transfers of other threads: one under way on a server that
+// never answers ends as a failure, and the next one fails before it reaches any server.
+void CRemoteDataFetcherTest::stopEndsTransfersUnderWay() {
+  QFETCH(bool, post);
+  testsupport::LoopbackHttpServer silent;
+  silent.SetLatency(std::chrono::hours(1));
+  const QString kTarget = url(silent, "/held");
+  CRemoteDataFetcher fetcher;
+  // Far beyond the wait below: only the stop can end the transfer in time.
+  fetcher.setTimeouts(60000, 60000);
+  const auto kTransfer = [&fetcher, &kTarget, post] {
+    if (post) return !fetcher.getDetailJsonFromApiUrl(kTarget, "{}").isEmpty();
+    fetcher.setTargetUrl(kTarget);
+    return fetcher.fetchData();
+  };
+  std::atomic<bool> firstSucceeded{true};
+  std::unique_ptr<QThread> worker(QThread::create([&] { firstSucceeded = kTransfer(); }));
+  worker->start();
+  QVERIFY(QTest::qWaitFor([&] { return silent.RequestCount("/held") == 1; }, 10000));
+
+  CRemoteDataFetcher::setTransfersAborted(true);
+  const bool kEnded = worker->wait(10000);
+  // A transfer the stop missed is let go by ending the server, so the test fails, not hangs.
+  if (!kEnded) silent.Stop();
+  worker->wait();
+  QVERIFY(kEnded);
+  QVERIFY(!firstSucceeded);
+
+  std::atomic<bool> nextSucceeded{true};
+  worker.reset(QThread::create([&] { nextSucceeded = kTransfer(); }));
+  worker->start();
+  QVERIFY(worker->wait(10000));
+  CRemoteDataFetcher::setTransfersAborted(false);
+  QVERIFY(!nextSucceeded);
+  QCOMPARE(silent.RequestCount("/held"), std::size_t(1));
 }
 
 QTEST_GUILESS_MAIN(CRemoteDataFetcherTest)
