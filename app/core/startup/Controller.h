@@ -82,6 +82,8 @@ class Controller : public QObject {
   CApplicationDetailModule* applicationDetailModule() const;
 
  public slots:
+  // Stops the downloads and cuts the remote fetches short (for the rest of the process); at
+  // the quit request and at aboutToQuit, once.
   virtual void cleanupBeforeQuit();
   virtual void handleNetworkReconnected();
 

@@ -11,6 +11,7 @@
 #include "CGoogleAnalyticsManager.h"
 #include "CModuleFactory.h"
 #include "CModuleRealFactory.h"
+#include "CQuitRequestFilter.h"
 #include "CSystemEventManager.h"
 #include "Controller.h"
 #include "account/CSoftwareUpdateEnum.h"
@@ -37,6 +38,10 @@ void ControllerFactory::initialize(QGuiApplication* pApplication, QQmlApplicatio
   Controller* pController = Controller::instance();
   pController->connectModules();
   connect(pApplication, &QCoreApplication::aboutToQuit, pController, &Controller::cleanupBeforeQuit);
+  // Already at the quit request: a quit during a load's nested wait would otherwise reach
+  // aboutToQuit only once the load's transfers had ended by themselves.
+  connect(CQuitRequestFilter::install(pApplication), &CQuitRequestFilter::quitRequested, pController,
+          &Controller::cleanupBeforeQuit);
   registerQmlTypes(kProvider);
 
   const QUrl kUrl(kMainQmlUrl);

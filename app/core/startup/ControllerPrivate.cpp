@@ -20,6 +20,7 @@
 #include "catalogue/CApplicationDetailProperties.h"
 #include "catalogue/CApplicationModule.h"
 #include "catalogue/CLocalDataManager.h"
+#include "catalogue/CRemoteDataFetcher.h"
 #include "catalogue/CRemoteInfo.h"
 
 namespace {
@@ -125,6 +126,12 @@ void ControllerPrivate::restartConnectRemote() {
 }
 
 void ControllerPrivate::cleanupBeforeQuit() {
+  // Runs at the quit request and again at aboutToQuit.
+  if (mCleanedUp) return;
+  mCleanedUp = true;
+  // The remote fetches under way end as failures, so that a load's nested wait ends and the
+  // event loop returns.
+  CRemoteDataFetcher::setTransfersAborted(true);
   if (mpApplicationModule) mpApplicationModule->stopAllDownloads();
   if (mpSoftwareUpdateModule) mpSoftwareUpdateModule->stopDownload();
 }

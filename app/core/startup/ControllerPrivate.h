@@ -38,6 +38,7 @@ class ControllerPrivate {
 
   Controller::NetworkMonitorFactory mNetworkMonitorFactory;
   bool mInitialized = false;
+  bool mCleanedUp = false;
 
  private:
   void checkUpdate();
