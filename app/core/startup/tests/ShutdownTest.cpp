@@ -10,7 +10,9 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "CDownloadManager.h"
@@ -113,6 +115,33 @@ class ShutdownTest : public QObject {
     // The check's end (a failed fetch) reached the manager before the wait returned.
     QCOMPARE(manager.getStatus(), int(CSoftwareUpdateEnum::Check));
     server.ReleaseStalls();
+  }
+
+  // A call delivered by the wait starts pool work (as a queued reconnect starts a check), and
+  // that work posts the next such call: the wait returns only when none is left.
+  void waitEndsWhenNoWorkIsLeft() {
+    QObject guiThreadObject;
+    std::atomic<int> ended{0};
+    std::function<void(int)> startWork = [&](int kLeft) {
+      QtConcurrent::run(QThreadPool::globalInstance(), [&, kLeft] {
+        ++ended;
+        if (kLeft > 0) {
+          QMetaObject::invokeMethod(&guiThreadObject, [&, kLeft] { startWork(kLeft - 1); },
+                                    Qt::QueuedConnection);
+        }
+      });
+    };
+    QMetaObject::invokeMethod(&guiThreadObject, [&] { startWork(2); }, Qt::QueuedConnection);
+    waitForPoolWork();
+    CRemoteDataFetcher::setTransfersAborted(false);
+    const int kEndedInWait = ended;
+    // What a wait that returned early left behind still refers to this scope.
+    for (int round = 0; round < 3 && ended < 3; ++round) {
+      QThreadPool::globalInstance()->waitForDone();
+      QCoreApplication::sendPostedEvents();
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(kEndedInWait, 3);
   }
 
   // Last: the quit below stays in force for the rest of the program.
