@@ -629,9 +629,9 @@ void SoftwareUpdateTest::quitGivesUpOnAStalledCollector() {
   QVERIFY(QTest::qWaitFor([&] { return rig.quits == 1; }, kWaitMs));
   QVERIFY(log.contains(QStringLiteral("handleUpdatedEventWaitOver : The update event was not posted in time")));
   // One quit only, also when the post ends later.
+  QVERIFY(collecting.reports->isEmpty());
   services.collector.ReleaseStalls();
-  QVERIFY(QTest::qWaitFor([&] { return services.collector.StalledCount() == 0; }, kWaitMs));
-  QCoreApplication::processEvents();
+  QVERIFY(collecting.waitUpdatedEventEnded());
   QCOMPARE(rig.quits, 1);
 }
 
