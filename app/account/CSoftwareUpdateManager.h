@@ -19,9 +19,9 @@ class CSoftwareUpdateManagerPrivate;
 
 // Orbiscope's own update: compares the running version with the update document, downloads
 // the installer and its signature on request, and starts the installer silently and quits
-// only when the maker's signature verifies. The "updated" usage event is posted once the
-// signature has passed; the quit waits for its post, at most kUpdatedEventWaitMsec. Lives and
-// is called on the GUI thread.
+// only when the maker's signature verifies, at the download's end and again right before the
+// start. The "updated" usage event is posted once the first check has passed; the quit waits
+// for its post, at most kUpdatedEventWaitMsec. Lives and is called on the GUI thread.
 class CSoftwareUpdateManager : public QObject {
   Q_OBJECT
  public:

@@ -177,6 +177,15 @@ void CSoftwareUpdateManagerPrivate::startInstallerAndQuit() {
   const QString kFile = mpInstallerFile->fileName();
   const QString kProgram = mpArguments->getInstallerFilePath(kFile);
   const QStringList kArguments = mpArguments->getSilentInstallArguments(kFile);
+  // The file stayed on disk through the start delay: what starts is what verifies now, not
+  // what verified at the download's end. A refused start leaves mInstallerStarted unset, so
+  // neither the event's end nor its deadline quits.
+  if (!mpVerifier || !mpVerifier->verify(kProgram)) {
+    qWarning() << "[ CSoftwareUpdateManagerPrivate::startInstallerAndQuit ]"
+               << "startInstallerAndQuit : The installer's signature does not verify:" << kProgram;
+    setStatus(CSoftwareUpdateEnum::InstallUpdate);
+    return;
+  }
   if (!mpRunner->runDetached(kProgram, kArguments)) {
     qWarning() << "[ CSoftwareUpdateManagerPrivate::startInstallerAndQuit ]"
                << "startInstallerAndQuit : Cannot start the installer:" << kProgram;

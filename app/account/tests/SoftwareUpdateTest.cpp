@@ -198,11 +198,26 @@ struct CollectorRig {
     held.stallAfter = 0;
     services.collector.Set("/mp/collect", held);
     tracker = services.makeTracker();
+    reports = std::make_unique<QSignalSpy>(tracker.get(), &CGA4Tracker::customEventFinished);
     rig.offerSignedInstaller();
     rig.reportTo(tracker.get());
   }
+
+  // Waits for the tracker's report of the updated event's end. The manager is told in the
+  // same report, so once the wait sees it, the manager's notification has run too.
+  bool waitUpdatedEventEnded() {
+    return QTest::qWaitFor(
+        [this] {
+          for (const QList<QVariant>& kReport : *reports)
+            if (kReport.at(0).toString() == QStringLiteral("orbis_update_version")) return true;
+          return false;
+        },
+        kWaitMs);
+  }
+
   AnalyticsServers services;
   std::unique_ptr<CGA4Tracker> tracker;
+  std::unique_ptr<QSignalSpy> reports;
   UpdateRig rig;
 };
 
@@ -240,6 +255,8 @@ class SoftwareUpdateTest : public QObject {
   void downloadIgnoresOtherIndicesAndRequests();
   void quitWaitsForTheUpdatedEvent();
   void quitGivesUpOnAStalledCollector();
+  void installerChangedBeforeItsStartStartsNothing_data();
+  void installerChangedBeforeItsStartStartsNothing();
   void moduleRelaysManager();
   void demoCatalogueUpdate_data();
   void demoCatalogueUpdate();
@@ -612,10 +629,63 @@ void SoftwareUpdateTest::quitGivesUpOnAStalledCollector() {
   QVERIFY(QTest::qWaitFor([&] { return rig.quits == 1; }, kWaitMs));
   QVERIFY(log.contains(QStringLiteral("handleUpdatedEventWaitOver : The update event was not posted in time")));
   // One quit only, also when the post ends later.
+  QVERIFY(collecting.reports->isEmpty());
   services.collector.ReleaseStalls();
-  QVERIFY(QTest::qWaitFor([&] { return services.collector.StalledCount() == 0; }, kWaitMs));
-  QCoreApplication::processEvents();
+  QVERIFY(collecting.waitUpdatedEventEnded());
   QCOMPARE(rig.quits, 1);
+}
+
+void SoftwareUpdateTest::installerChangedBeforeItsStartStartsNothing_data() {
+  QTest::addColumn<QString>("change");  // "append", "rewrite" or "remove"
+  QTest::newRow("byte appended") << "append";
+  QTest::newRow("same size, other content") << "rewrite";
+  QTest::newRow("removed") << "remove";
+}
+
+void SoftwareUpdateTest::installerChangedBeforeItsStartStartsNothing() {
+  QFETCH(QString, change);
+  CollectorRig collecting;
+  UpdateRig& rig = collecting.rig;
+  rig.manager->setUpdatedEventWaitMsec(100);
+  LogCapture log;
+  QVERIFY(rig.check());
+  rig.manager->installUpdate();
+  QVERIFY(rig.waitStatus(Status::Installing));
+  // The download's check has passed and the event is on its way.
+  QVERIFY(QTest::qWaitFor([&] { return collecting.services.collector.StalledCount() == 1; }, kWaitMs));
+
+  // Someone changes the installer during the start delay.
+  const QString kProgram = rig.tempDir->path() + QStringLiteral("/OrbiscopeSetup.exe");
+  if (change == "remove") {
+    QVERIFY(QFile::remove(kProgram));
+  } else {
+    QByteArray content = readFile(kProgram);
+    QVERIFY(!content.isEmpty());
+    if (change == "append") content.append('\0');
+    if (change == "rewrite") content[content.size() / 2] = char(content[content.size() / 2] ^ 0x01);
+    QFile file(kProgram);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), qint64(content.size()));
+    file.close();
+  }
+  QSignalSpy statusSpy(rig.manager.get(), &CSoftwareUpdateManager::statusChanged);
+  rig.timer->fire();
+  QVERIFY(rig.runner->runs.isEmpty());
+  QCOMPARE(rig.manager->getStatus(), int(Status::InstallUpdate));
+  QCOMPARE(statusSpy.count(), 1);
+  QVERIFY2(log.contains(QStringLiteral("startInstallerAndQuit : The installer's signature does not verify:")),
+           qPrintable(log.lines().join('\n')));
+  QCOMPARE(rig.quits, 0);
+
+  // Neither the end of the event's wait nor that of its post quits a program that started nothing.
+  const QString kWaitOver = QStringLiteral("handleUpdatedEventWaitOver : The update event was not posted in time");
+  QVERIFY(QTest::qWaitFor([&] { return log.contains(kWaitOver); }, kWaitMs));
+  QCOMPARE(rig.quits, 0);
+  collecting.services.collector.ReleaseStalls();
+  QVERIFY(collecting.waitUpdatedEventEnded());
+  QCOMPARE(rig.quits, 0);
+  QVERIFY(rig.runner->runs.isEmpty());
+  QCOMPARE(rig.manager->getStatus(), int(Status::InstallUpdate));
 }
 
 void SoftwareUpdateTest::moduleRelaysManager() {

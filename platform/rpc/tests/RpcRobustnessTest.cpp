@@ -11,6 +11,7 @@
 #include "TestInterface.h"
 #include "rpc/RpcBinding.h"
 #include "rpc/RpcCallContext.h"
+#include "rpc/RpcInterfaceId.h"
 #include "rpc/RpcStatus.h"
 #include "rpc/WireReader.h"
 #include "rpc/WireWriter.h"
@@ -121,14 +122,23 @@ TEST_F(RpcRobustnessTest, RandomBytesNeverStopTheServer) {
   // Procedures that answer without waiting for anything; the last is unknown.
   const uint32_t procedures[] = {rpctest::kEcho, rpctest::kAdd, rpctest::kWhoAmI,
                                  rpctest::kMixed, rpctest::kCount};
+  // The served interface's identity, without which a request reaches no procedure.
+  std::vector<uint8_t> identity(platform::RpcInterfaceId::kWireSize);
+  Interface().id.Encode(identity.data());
   std::mt19937 random(1214);
+  int decoded = 0;  // answers only a procedure gives: a response or a fault of its decoder
   for (int round = 0; round < 60; ++round) {
     RawConnection raw(SocketPath());
     ASSERT_TRUE(raw.Connected());
     std::vector<uint8_t> bytes;
     if (round % 2 == 0) {
-      // A plausible header in front of garbage reaches the procedures' decoders.
-      bytes = RawConnection::Header(FrameKind::kRequest, procedures[random() % 5], random() % 64);
+      // A plausible header and the interface's identity in front of garbage reach the
+      // procedures' decoders.
+      const uint32_t kProcedure = procedures[random() % 5];
+      const uint32_t kArguments = random() % 64;
+      bytes = RawConnection::Header(FrameKind::kRequest, kProcedure,
+                                    static_cast<uint32_t>(identity.size()) + kArguments);
+      bytes.insert(bytes.end(), identity.begin(), identity.end());
     }
     const size_t extra = random() % 200;
     for (size_t i = 0; i < extra; ++i) bytes.push_back(static_cast<uint8_t>(random()));
@@ -141,8 +151,17 @@ TEST_F(RpcRobustnessTest, RandomBytesNeverStopTheServer) {
     raw.FinishWriting();
     Frame frame;
     int frames = 0;
-    while (raw.Receive(&frame) == ReceiveResult::kOk) ASSERT_LT(++frames, 20);
+    while (raw.Receive(&frame) == ReceiveResult::kOk) {
+      ASSERT_LT(++frames, 20);
+      if (frame.kind == FrameKind::kResponse ||
+          (frame.kind == FrameKind::kFault && frame.status == RpcStatus::kBadStubData)) {
+        ++decoded;
+      }
+    }
   }
+  // Garbage that only ever met the identity check (kUnknownInterface) or the frame reader
+  // (kProtocolError) would leave the decoders untried.
+  EXPECT_GT(decoded, 0);
 }
 
 // A procedure that stays inside until the test lets it go, and reports its end.
