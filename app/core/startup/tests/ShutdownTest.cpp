@@ -10,7 +10,6 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -123,7 +122,7 @@ class ShutdownTest : public QObject {
     QObject guiThreadObject;
     std::atomic<int> ended{0};
     std::function<void(int)> startWork = [&](int kLeft) {
-      QtConcurrent::run(QThreadPool::globalInstance(), [&, kLeft] {
+      QThreadPool::globalInstance()->start([&, kLeft] {
         ++ended;
         if (kLeft > 0) {
           QMetaObject::invokeMethod(&guiThreadObject, [&, kLeft] { startWork(kLeft - 1); },
