@@ -29,6 +29,7 @@
 #include "CQThreadPoolConnector.h"
 #include "CQTimerConnector.h"
 #include "CThreadPoolManager.h"
+#include "../../core/tests/CurlGlobal.h"
 #include "DemoCatalogueServer.h"
 #include "RecordingAnalyticsManager.h"
 #include "RemoteCatalogueFixture.h"
@@ -232,6 +233,9 @@ struct Road {
 class ApplicationManagerRoadTest : public QObject {
   Q_OBJECT
  private slots:
+  // Every road's pools end with the road, before the tear-down.
+  void initTestCase() { QVERIFY(setUpCurlGlobal()); }
+  void cleanupTestCase() { tearDownCurlGlobal(); }
   void statusesAfterDetection();
   void detectionThroughUpgradeCode();
   void downloadInstallOpenUninstall_data();

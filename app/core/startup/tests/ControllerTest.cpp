@@ -18,6 +18,7 @@
 #include "CSystemEventNetworkMonitor.h"
 #include "Controller.h"
 #include "ControllerFactory.h"
+#include "CurlGlobal.h"
 #include "DemoCatalogueServer.h"
 #include "LogCapture.h"
 #include "catalogue/CApplicationDetailManager.h"
@@ -127,6 +128,7 @@ class ControllerTest : public QObject {
 
  private slots:
   void initTestCase() {
+    QVERIFY(setUpCurlGlobal());
     // Usage events and the location lookup stay on this machine.
     QVERIFY(mNoService.Port() != 0);
     qputenv("ORBIS_ANALYTICS_BASE_URL", QByteArray::fromStdString(mNoService.BaseUrl()));
@@ -150,7 +152,9 @@ class ControllerTest : public QObject {
 
   void cleanupTestCase() {
     Controller::releaseInstance();
+    // The modules' own pools end with them; the loads' pool is waited for by the tear-down.
     CModuleFactory::instance()->clear();
+    tearDownCurlGlobal();
   }
 
   void firstStartFillsTheWindowsModels() {
