@@ -203,6 +203,15 @@ struct CollectorRig {
     rig.reportTo(tracker.get());
   }
 
+  // Downloads the offered installer with a short wait for the updated event; true once the
+  // installer is about to start.
+  bool reachInstallingWithShortEventWait() {
+    rig.manager->setUpdatedEventWaitMsec(100);
+    if (!rig.check()) return false;
+    rig.manager->installUpdate();
+    return rig.waitStatus(CSoftwareUpdateEnum::Installing);
+  }
+
   // Waits for the tracker's report of the updated event's end. The manager is told in the
   // same report, so once the wait sees it, the manager's notification has run too.
   bool waitUpdatedEventEnded() {
@@ -619,11 +628,8 @@ void SoftwareUpdateTest::quitGivesUpOnAStalledCollector() {
   CollectorRig collecting;
   AnalyticsServers& services = collecting.services;
   UpdateRig& rig = collecting.rig;
-  rig.manager->setUpdatedEventWaitMsec(100);
   LogCapture log;
-  QVERIFY(rig.check());
-  rig.manager->installUpdate();
-  QVERIFY(rig.waitStatus(Status::Installing));
+  QVERIFY(collecting.reachInstallingWithShortEventWait());
   rig.timer->fire();
   QCOMPARE(rig.runner->runs.size(), 1);
   QVERIFY(QTest::qWaitFor([&] { return rig.quits == 1; }, kWaitMs));
@@ -646,11 +652,8 @@ void SoftwareUpdateTest::installerChangedBeforeItsStartStartsNothing() {
   QFETCH(QString, change);
   CollectorRig collecting;
   UpdateRig& rig = collecting.rig;
-  rig.manager->setUpdatedEventWaitMsec(100);
   LogCapture log;
-  QVERIFY(rig.check());
-  rig.manager->installUpdate();
-  QVERIFY(rig.waitStatus(Status::Installing));
+  QVERIFY(collecting.reachInstallingWithShortEventWait());
   // The download's check has passed and the event is on its way.
   QVERIFY(QTest::qWaitFor([&] { return collecting.services.collector.StalledCount() == 1; }, kWaitMs));
 
