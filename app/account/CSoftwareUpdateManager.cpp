@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPromise>
-#include <QThreadPool>
 #include <QVersionNumber>
 #include <utility>
 
+#include "CBlockingPoolWork.h"
 #include "CDownloadManager.h"
 #include "CDownloadTask.h"
 #include "CQApplicationConnector.h"
@@ -103,8 +103,8 @@ void CSoftwareUpdateManager::checkUpdate() {
   d->mFetchWatcher.setFuture(pPromise->future());
   pPromise->start();
   std::shared_ptr<CSoftwareUpdateDataFetcher> pFetcher = d->mpFetcher;
-  // Queued, never dropped: a pool busy with the catalogue load delays the check.
-  QThreadPool::globalInstance()->start([pPromise, pFetcher] {
+  // Never dropped, and with a pool thread of its own while it waits on the server.
+  CBlockingPoolWork::run([pPromise, pFetcher] {
     pPromise->addResult(pFetcher->fetchData());
     pPromise->finish();
   });

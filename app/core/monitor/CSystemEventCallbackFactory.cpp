@@ -5,10 +5,9 @@
 #include <QEventLoop>
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 
+#include "CBlockingPoolWork.h"
 #include "CCrashDumpWriter.h"
 #include "CMonitorModule.h"
 #include "CSystemEventCallbackFactoryPrivate.h"
@@ -40,7 +39,7 @@ std::function<void()> CSystemEventCallbackFactory::getScreenChangeCallBack() {
   return [priv] {
     std::shared_ptr<CMonitorModule> module = priv->module();
     if (!module) return;
-    QFuture<void> rescan = QtConcurrent::run(QThreadPool::globalInstance(), [module] {
+    QFuture<void> rescan = CBlockingPoolWork::run([module] {
       CCrashDumpWriter::prepareThread();
       try {
         module->catchMonitors();

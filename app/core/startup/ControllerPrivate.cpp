@@ -4,10 +4,9 @@
 #include <QDebug>
 #include <QMetaObject>
 #include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 
+#include "CBlockingPoolWork.h"
 #include "CConfigDataEnum.h"
 #include "CGoogleAnalyticsManager.h"
 #include "COAuthController.h"
@@ -192,7 +191,8 @@ void ControllerPrivate::checkUpdate() {
 
 QFuture<void> ControllerPrivate::startJob(const char* pWhere, const char* pWhat,
                                           std::function<void()> job) {
-  return QtConcurrent::run(QThreadPool::globalInstance(), [pWhere, pWhat, job = std::move(job)] {
+  // A load waits on the network and a scan on the monitors: each brings its own pool thread.
+  return CBlockingPoolWork::run([pWhere, pWhat, job = std::move(job)] {
     try {
       job();
     } catch (const std::exception& kError) {
