@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
+#include <sched.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -37,6 +39,24 @@ bool waitWhileReading(QProcess& program, QString& output, int timeoutMs, Done kD
     output += QString::fromUtf8(program.readAll());
   }
   return true;
+}
+
+// Runs the program on two of the machine's processors, as on a small machine: Qt's global pool
+// then has two threads, and work that waits there can starve what Qt itself runs on it.
+void useTwoProcessors(QProcess& program) {
+  program.setChildProcessModifier([] {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+      if (!CPU_ISSET(cpu, &allowed)) continue;
+      CPU_SET(cpu, &two);
+      ++taken;
+    }
+    sched_setaffinity(0, sizeof two, &two);
+  });
 }
 
 }  // namespace
@@ -106,6 +126,7 @@ class SmokeTest : public QObject {
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(environment.value(QStringLiteral("HOME")));
     program.setProcessChannelMode(QProcess::MergedChannels);
+    useTwoProcessors(program);
     program.start(QStringLiteral(ORBIS_PROGRAM));
     QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
 
