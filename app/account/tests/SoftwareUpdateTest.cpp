@@ -1,5 +1,3 @@
-#include <curl/curl.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +14,7 @@
 
 #include "../../catalogue/tests/TestSigningKey.h"
 #include "AccountTestSupport.h"
+#include "../../core/tests/CurlGlobal.h"
 #include "../../core/tests/LogCapture.h"
 #include "CDownloadManager.h"
 #include "DemoCatalogueServer.h"
@@ -235,15 +234,9 @@ struct CollectorRig {
 class SoftwareUpdateTest : public QObject {
   Q_OBJECT
  private slots:
-  // As Orbiscope does: libcurl's global state (and the TLS library's with it) is set up on
-  // this thread before any transfer. Left to the first transfer, it is set up on a pool
-  // thread, whose per-thread TLS state then races the TLS library's own clean-up at exit.
-  void initTestCase() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-  // No check may still be transferring when libcurl goes.
-  void cleanupTestCase() {
-    QThreadPool::globalInstance()->waitForDone();
-    curl_global_cleanup();
-  }
+  // As Orbiscope does; no check may still be transferring when libcurl goes.
+  void initTestCase() { QVERIFY(setUpCurlGlobal()); }
+  void cleanupTestCase() { tearDownCurlGlobal(); }
   void buildVersionIsTheApplicationVersion();
   void checkComparesVersions_data();
   void checkComparesVersions();

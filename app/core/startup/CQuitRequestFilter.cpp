@@ -14,9 +14,6 @@ CQuitRequestFilter* CQuitRequestFilter::install(QCoreApplication* pApplication) 
 bool CQuitRequestFilter::eventFilter(QObject* pWatched, QEvent* pEvent) {
   // A filter on the application sees every event of the GUI thread; only the application's
   // own quit event counts.
-  if (pEvent->type() == QEvent::Quit && pWatched == parent() && !mRequested) {
-    mRequested = true;
-    emit quitRequested();
-  }
+  if (pEvent->type() == QEvent::Quit && pWatched == parent()) emit quitRequested();
   return false;
 }

@@ -20,11 +20,9 @@ class CQuitRequestFilter : public QObject {
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
  signals:
-  // Once, at the first quit request.
+  // At each quit request; the controller's clean-up acts on the first only.
   void quitRequested();
 
  private:
   explicit CQuitRequestFilter(QCoreApplication* pApplication);
-
-  bool mRequested = false;
 };

@@ -1,6 +1,4 @@
 // What the program waits for after its event loop: work that a quit left on Qt's global pool.
-#include <curl/curl.h>
-
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +24,7 @@
 #include "CSoftwareUpdateManager.h"
 #include "CSystemEventCallbackFactory.h"
 #include "CThreadPoolManager.h"
+#include "CurlGlobal.h"
 #include "PoolWorkWait.h"
 #include "catalogue/CApplicationInstallArgumentsFactory.h"
 #include "catalogue/CJsonObject.h"
@@ -67,11 +66,8 @@ class ShutdownTest : public QObject {
 
  private slots:
   // As the program does.
-  void initTestCase() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-  void cleanupTestCase() {
-    QThreadPool::globalInstance()->waitForDone();
-    curl_global_cleanup();
-  }
+  void initTestCase() { QVERIFY(setUpCurlGlobal()); }
+  void cleanupTestCase() { tearDownCurlGlobal(); }
 
   void quitDuringACheckEndsIt() {
     testsupport::LoopbackHttpServer server;
